@@ -1,0 +1,33 @@
+# Shared compile settings and the helpers every folder uses.
+
+add_library(z38_warnings INTERFACE)
+target_compile_options(z38_warnings INTERFACE -Wall -Wextra -Wpedantic -Werror)
+
+if(Z38_SANITIZE)
+    add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer
+                        -fno-sanitize-recover=undefined)
+    add_link_options(-fsanitize=address,undefined)
+endif()
+if(Z38_FUZZ)
+    add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=address,undefined)
+endif()
+
+# z38_library(name SOURCES ... DEPS ...): one static library of the program.
+function(z38_library name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+    add_library(${name} STATIC ${ARG_SOURCES})
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+    target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE z38_warnings)
+endfunction()
+
+# z38_test(name SOURCES ... DEPS ... [LABELS ...]): one GoogleTest binary, each test run by CTest.
+function(z38_test name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;LABELS" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
+    target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main z38_warnings)
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+                         PROPERTIES LABELS "${ARG_LABELS}" ENVIRONMENT
+                         "Z38_BINARY=${PROJECT_BINARY_DIR}/z38;Z38_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+endfunction()
