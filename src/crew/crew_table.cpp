@@ -1,0 +1,24 @@
+#include "crew/crew_table.h"
+
+#include <cstddef>
+
+namespace crew {
+
+const CrewRecord& CrewTable::operator()(int k) const {
+    static const CrewRecord none;
+    if (k < 1 || k > Entries) return none;
+    return entries_[static_cast<std::size_t>(k - 1)];
+}
+
+ShownEntry ShownMember(const CrewTable& table, int position, int viewMode) {
+    if (position < 1 || position > 10) return {};
+    if (viewMode == HospitalView) {
+        const std::string longStatus =
+            "Wounded - " + NumberText(MissionsLeft(table(position))) + " more missions.";
+        return {position, "Wounded", longStatus};
+    }
+    if (InHospital(table(position))) return {position + 10, "Replacement", "Replacement"};
+    return {position, "Active", "Active"};
+}
+
+}  // namespace crew

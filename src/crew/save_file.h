@@ -1,0 +1,52 @@
+// Loading a save file of the bomber game into the crew table. The program only ever reads save
+// files; a failed load leaves the table exactly as it was.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "crew/crew_table.h"
+#include "crew/tables.h"
+
+namespace crew {
+
+using SaveImage = std::string;  // bytes of the whole file
+
+inline constexpr std::size_t SaveImageSize = 1214;
+inline constexpr std::string_view SaveSignature = "Z38CData";
+inline constexpr std::size_t BomberNameLength = 16;
+
+inline constexpr const char* NotASaveFileText = "Not a Z38 Save File!";
+inline constexpr const char* OpenErrorTitle = "Open Error";
+
+// The 16 bytes of the bomber's name, fill bytes included; missing bytes read as NUL.
+std::string BomberName(const SaveImage& image);
+
+// Whether the bytes are a save image: exactly 1214 of them, starting with the signature in
+// exactly this case.
+bool IsSaveImage(const SaveImage& image);
+
+// Slices a save image into a new crew table and replaces `table` with it. Returns false and
+// leaves `table` alone when the bytes are not a save image.
+bool ReadSaveImage(const SaveImage& image, CrewTable& table);
+
+using MessageBoxFn =
+    std::function<int(const std::string& text, int style, const std::string& title)>;
+
+// The in-memory half of LoadSaveFile: the bytes already read, checked and sliced; on failure the
+// message has been shown. Returns BomberName on success.
+std::optional<std::string> LoadSaveImage(const SaveImage& image, CrewTable& table,
+                                         const MessageBoxFn& msgBox);
+
+// Loads the named file into `table` (replaced whole on success, untouched on failure) and returns
+// BomberName (16 raw bytes) on success; on failure it has already shown the message through
+// `msgBox` and returns std::nullopt. The name is looked up as the file dialog shows names, so a
+// name typed in another case still finds its file.
+std::optional<std::string> LoadSaveFile(const std::string& directory, const std::string& fileName,
+                                        CrewTable& table, const FixedTables& t,
+                                        const MessageBoxFn& msgBox);
+
+}  // namespace crew
