@@ -22,6 +22,12 @@ unsigned char foldAscii(unsigned char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c - 'A' + 'a') : c;
 }
 
+// Lists fold to upper case, as DOS kept its names, so "_" and the other signs between "Z" and
+// "a" sort after the letters where a DOS user saw them.
+unsigned char upperAscii(unsigned char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 'a' + 'A') : c;
+}
+
 bool isHidden(std::string_view name) {
     return !name.empty() && name.front() == '.';
 }
@@ -127,8 +133,8 @@ std::string firstCaseFoldedMatch(const std::string& dir, std::string_view name, 
 bool listOrderLess(std::string_view a, std::string_view b) {
     std::size_t n = std::min(a.size(), b.size());
     for (std::size_t i = 0; i < n; ++i) {
-        unsigned char fa = foldAscii(static_cast<unsigned char>(a[i]));
-        unsigned char fb = foldAscii(static_cast<unsigned char>(b[i]));
+        unsigned char fa = upperAscii(static_cast<unsigned char>(a[i]));
+        unsigned char fb = upperAscii(static_cast<unsigned char>(b[i]));
         if (fa != fb) return fa < fb;
     }
     if (a.size() != b.size()) return a.size() < b.size();

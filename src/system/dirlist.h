@@ -17,8 +17,8 @@ struct DirListing {
     std::vector<std::string> subdirs;  // directories, sorted by listOrderLess
 };
 
-// The order of every list: names compared with ASCII case folded, ties broken by the raw bytes,
-// so the order is total and the same on every run.
+// The order of every list: names compared with ASCII letters folded to upper case, ties broken
+// by the raw bytes, so the order is total and the same on every run.
 bool listOrderLess(std::string_view a, std::string_view b);
 
 // True when `a` and `b` are equal once ASCII letters are folded; other bytes compare raw.

@@ -1,0 +1,201 @@
+#include "system/dirlist.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "system/error.h"
+#include "system/path.h"
+#include "system/temp_tree.h"
+
+namespace {
+
+using Names = std::vector<std::string>;
+
+int errorOf(const std::string& path) {
+    try {
+        sys::listDirectory(path);
+    } catch (const sys::RuntimeError& e) {
+        return e.number();
+    }
+    return 0;
+}
+
+// One directory with an entry of every kind the dialog meets.
+class MixedDirectory : public ::testing::Test {
+protected:
+    void SetUp() override {
+        tree.file("alpha.bsg");
+        tree.file("Beta.BSG");
+        tree.file(".hidden.bsg");
+        tree.dir("sub");
+        tree.dir("Other");
+        tree.dir(".git");
+        tree.fifo("pipe.bsg");
+        tree.socket("sock.bsg");
+        tree.link("alpha.bsg", "to-file.bsg");
+        tree.link("sub", "to-dir");
+        tree.link("missing.bsg", "dangling.bsg");
+        tree.link("loop-a", "loop-b");
+        tree.link("loop-b", "loop-a");
+        tree.link(".hidden.bsg", "to-hidden.bsg");  // the link itself is visible
+        tree.link("/dev/null", "device.bsg");
+    }
+    systest::TempTree tree;
+};
+
+TEST_F(MixedDirectory, ListsRegularFilesAndDirectoriesOnly) {
+    sys::DirListing listing = sys::listDirectory(tree.root());
+    EXPECT_EQ(listing.files, (Names{"alpha.bsg", "Beta.BSG", "to-file.bsg", "to-hidden.bsg"}));
+    EXPECT_EQ(listing.subdirs, (Names{"Other", "sub", "to-dir"}));
+}
+
+TEST_F(MixedDirectory, KindsFollowLinks) {
+    EXPECT_TRUE(sys::isRegularFile(tree.path("to-file.bsg")));
+    EXPECT_TRUE(sys::isDirectory(tree.path("to-dir")));
+    EXPECT_FALSE(sys::isRegularFile(tree.path("dangling.bsg")));
+    EXPECT_FALSE(sys::isDirectory(tree.path("dangling.bsg")));
+    EXPECT_FALSE(sys::isRegularFile(tree.path("pipe.bsg")));
+    EXPECT_FALSE(sys::isRegularFile(tree.path("loop-a")));
+    EXPECT_FALSE(sys::isDirectory(tree.path("alpha.bsg")));
+    EXPECT_TRUE(sys::isDirectory(tree.root()));
+}
+
+TEST(ListDirectory, SortsByFoldedNameThenRawBytes) {
+    systest::TempTree tree;
+    for (const char* name : {"b", "B", "a", "_x", "A", "ab", "Z", "Ab", "aB"})
+        tree.file(name);
+    // "_" (0x5F) sits between the upper and lower case letters; folded it comes after "z".
+    EXPECT_EQ(sys::listDirectory(tree.root()).files,
+              (Names{"A", "a", "Ab", "aB", "ab", "B", "b", "Z", "_x"}));
+}
+
+TEST(ListDirectory, OddNamesAreOrdinaryNames) {
+    systest::TempTree tree;
+    const Names names = {"my crew.bsg",     "-rf.bsg",   "line\nbreak.bsg", "bad\xff\xfe.bsg",
+                         "back\\slash.bsg", " lead.bsg", "trail.bsg "};
+    for (const auto& name : names)
+        tree.file(name);
+    Names expected = names;
+    std::sort(expected.begin(), expected.end(),
+              [](const auto& a, const auto& b) { return sys::listOrderLess(a, b); });
+    EXPECT_EQ(sys::listDirectory(tree.root()).files, expected);
+    EXPECT_EQ(sys::resolveName(tree.root(), "BAD\xff\xfe.BSG"), tree.path("bad\xff\xfe.bsg"));
+}
+
+TEST(ListDirectory, EmptyDirectoryAndRoot) {
+    systest::TempTree tree;
+    sys::DirListing listing = sys::listDirectory(tree.root());
+    EXPECT_TRUE(listing.files.empty());
+    EXPECT_TRUE(listing.subdirs.empty());
+    EXPECT_NO_THROW(sys::listDirectory("/"));
+}
+
+TEST(ListDirectory, MissingOrNotADirectoryIsPathNotFound) {
+    systest::TempTree tree;
+    tree.file("file.bsg");
+    tree.link("nowhere", "dangling");
+    tree.link("file.bsg", "to-file");
+    EXPECT_EQ(errorOf(tree.path("absent")), sys::err::PathNotFound);
+    EXPECT_EQ(errorOf(tree.path("absent/deeper")), sys::err::PathNotFound);
+    EXPECT_EQ(errorOf(tree.path("file.bsg")), sys::err::PathNotFound);
+    EXPECT_EQ(errorOf(tree.path("file.bsg/x")), sys::err::PathNotFound);
+    EXPECT_EQ(errorOf(tree.path("dangling")), sys::err::PathNotFound);
+    EXPECT_EQ(errorOf(tree.path("to-file")), sys::err::PathNotFound);
+    tree.link("loop2", "loop1");
+    tree.link("loop1", "loop2");
+    EXPECT_EQ(errorOf(tree.path("loop1")), sys::err::PathNotFound);
+}
+
+TEST(ListDirectory, UnreadableDirectoryIsPermissionDenied) {
+    systest::TempTree tree;
+    if (!systest::permissionsAreEnforced(tree)) {
+        GTEST_SKIP() << "permissions are not enforced for this user (root)";
+    }
+    std::string locked = tree.dir("locked");
+    ::chmod(locked.c_str(), 0);
+    EXPECT_EQ(errorOf(locked), sys::err::PermissionDenied);
+}
+
+class Resolver : public ::testing::Test {
+protected:
+    systest::TempTree tree;
+};
+
+TEST_F(Resolver, ExactEntryBeatsCaseFolding) {
+    tree.file("Crew.bsg");
+    tree.file("crew.bsg");
+    tree.file("CREW.BSG");
+    EXPECT_EQ(sys::resolveName(tree.root(), "crew.bsg"), tree.path("crew.bsg"));
+    EXPECT_EQ(sys::resolveName(tree.root(), "CREW.BSG"), tree.path("CREW.BSG"));
+    // No exact entry: the first of the three in list order.
+    EXPECT_EQ(sys::resolveName(tree.root(), "cREW.bsg"), tree.path("CREW.BSG"));
+}
+
+TEST_F(Resolver, OnlyWhatTheFileListShowsIsChosen) {
+    tree.dir("crew.bsg");  // a directory that folds to the name comes first in list order
+    tree.fifo("CREW.bsg");
+    tree.file(".crew.bsg");
+    tree.link("nowhere", "Crew.bsg");  // dangling
+    tree.file("cREW.BSG");
+    EXPECT_EQ(sys::resolveName(tree.root(), "CREW.BSG"), tree.path("cREW.BSG"));
+    EXPECT_EQ(sys::resolveName(tree.root(), ".CREW.BSG"), tree.path(".CREW.BSG"));
+}
+
+TEST_F(Resolver, ExactEntryIsTakenWhateverItIs) {
+    // The caller opens or removes exactly what the user named and reports what it finds.
+    tree.fifo("pipe.bsg");
+    tree.file("PIPE.BSG");
+    tree.file(".hidden.bsg");
+    EXPECT_EQ(sys::resolveName(tree.root(), "pipe.bsg"), tree.path("pipe.bsg"));
+    EXPECT_EQ(sys::resolveName(tree.root(), ".hidden.bsg"), tree.path(".hidden.bsg"));
+}
+
+TEST_F(Resolver, NothingMatchingGivesTheJoinUnchanged) {
+    tree.file("alpha.bsg");
+    EXPECT_EQ(sys::resolveName(tree.root(), "beta.bsg"), tree.path("beta.bsg"));
+    EXPECT_EQ(sys::resolveName(tree.root() + "/", "beta.bsg"), tree.path("beta.bsg"));
+    EXPECT_EQ(sys::resolveName(tree.path("gone"), "ALPHA.BSG"), tree.path("gone/ALPHA.BSG"));
+    EXPECT_EQ(sys::resolveName(tree.root(), "ALPHA.BSG "), tree.path("ALPHA.BSG "));
+}
+
+TEST_F(Resolver, LinkToAFileIsChosenAsTheLinkItself) {
+    tree.file("target.dat");
+    tree.link("target.dat", "ship.bsg");
+    EXPECT_EQ(sys::resolveName(tree.root(), "SHIP.BSG"), tree.path("ship.bsg"));
+}
+
+TEST_F(Resolver, DirectoryPartsOfATypedName) {
+    tree.dir("Sub");
+    tree.file("Sub/Crew.bsg");
+    EXPECT_EQ(sys::resolveName(tree.root(), "sub/CREW.BSG"), tree.path("Sub/Crew.bsg"));
+    EXPECT_EQ(sys::resolveName(tree.root(), "sub/none.bsg"), tree.path("Sub/none.bsg"));
+}
+
+TEST_F(Resolver, DirectoryPartsFoldToListedDirectories) {
+    tree.dir("Alpha");
+    tree.dir("alpha");
+    tree.dir("Alpha/Deep");
+    tree.dir("BETA");
+    tree.dir(".Hidden");
+    tree.file("gamma");  // a file never stands for a directory part
+    tree.dir("GAMMA2");
+    tree.link("BETA", "to-beta");
+    const std::string& r = tree.root();
+    EXPECT_EQ(sys::resolveDirectory(r, "alpha"), tree.path("alpha"));            // exact
+    EXPECT_EQ(sys::resolveDirectory(r, "ALPHA/deep"), tree.path("Alpha/Deep"));  // first in order
+    EXPECT_EQ(sys::resolveDirectory(r, "beta/./../Beta/"), tree.path("BETA"));
+    EXPECT_EQ(sys::resolveDirectory(r, "TO-BETA"), tree.path("to-beta"));
+    EXPECT_EQ(sys::resolveDirectory(r, ".hidden"), tree.path(".hidden"));  // kept as typed
+    EXPECT_EQ(sys::resolveDirectory(r, ".Hidden"), tree.path(".Hidden"));
+    EXPECT_EQ(sys::resolveDirectory(r, "nowhere/alpha"), tree.path("nowhere/alpha"));
+    EXPECT_EQ(sys::resolveDirectory(r, ""), r);
+    EXPECT_EQ(sys::resolveDirectory(r, ".."), sys::parentOf(r));
+    EXPECT_EQ(sys::resolveDirectory("/somewhere/else", r + "/BETA"), tree.path("BETA"));
+    EXPECT_EQ(sys::resolveDirectory(r, "/"), "/");
+}
+
+}  // namespace
