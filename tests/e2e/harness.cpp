@@ -1,0 +1,538 @@
+#include "e2e/harness.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vterm.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <sstream>
+#include <stdexcept>
+#include <system_error>
+#include <thread>
+
+extern char** environ;
+
+namespace e2e {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+// Text-mode order is blue-green-cyan-red..., ANSI order red-green-yellow-blue...: the low three
+// bits swap bit 0 and bit 2, brightness stays.
+int swapRedBlue(int colour) {
+    if (colour < 0 || colour > 15) return colour;
+    int low = colour & 7;
+    int swapped = ((low & 1) << 2) | (low & 2) | ((low & 4) >> 2);
+    return (colour & 8) | swapped;
+}
+
+std::string utf8(uint32_t codePoint) {
+    std::string out;
+    if (codePoint < 0x80) {
+        out += static_cast<char>(codePoint);
+    } else if (codePoint < 0x800) {
+        out += static_cast<char>(0xC0 | (codePoint >> 6));
+        out += static_cast<char>(0x80 | (codePoint & 0x3F));
+    } else if (codePoint < 0x10000) {
+        out += static_cast<char>(0xE0 | (codePoint >> 12));
+        out += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (codePoint & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (codePoint >> 18));
+        out += static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (codePoint & 0x3F));
+    }
+    return out;
+}
+
+int colourIndex(const VTermColor& colour, bool isForeground) {
+    if (isForeground ? VTERM_COLOR_IS_DEFAULT_FG(&colour) : VTERM_COLOR_IS_DEFAULT_BG(&colour)) {
+        return -1;
+    }
+    if (VTERM_COLOR_IS_INDEXED(&colour)) return colour.indexed.idx;
+    return -2;
+}
+
+bool isMouseTrackingMode(int mode) {
+    return mode == 9 || mode == 1000 || mode == 1002 || mode == 1003;
+}
+
+std::string sgrMouse(int x, int y, char final) {
+    return "\x1b[<0;" + std::to_string(x + 1) + ";" + std::to_string(y + 1) + final;
+}
+
+milliseconds remaining(Clock::time_point deadline) {
+    auto left = std::chrono::duration_cast<milliseconds>(deadline - Clock::now());
+    return std::max(left, milliseconds{0});
+}
+
+}  // namespace
+
+int ansiFromTextMode(int textMode) {
+    return swapRedBlue(textMode);
+}
+int textModeFromAnsi(int ansi) {
+    return swapRedBlue(ansi);
+}
+
+std::ostream& operator<<(std::ostream& out, const Position& position) {
+    return out << "(" << position.x << ", " << position.y << ")";
+}
+
+std::ostream& operator<<(std::ostream& out, const Cell& cell) {
+    auto name = [](int ansi) {
+        if (ansi < 0 || ansi > 15) return std::to_string(ansi);
+        return std::to_string(ansi) + " (text-mode " + std::to_string(textModeFromAnsi(ansi)) + ")";
+    };
+    return out << "{\"" << cell.glyph << "\" fg " << name(cell.fg) << " bg " << name(cell.bg)
+               << "}";
+}
+
+Cell textModeCell(std::string glyph, int fgTextMode, int bgTextMode) {
+    return Cell{std::move(glyph), ansiFromTextMode(fgTextMode), ansiFromTextMode(bgTextMode)};
+}
+
+// The C callbacks of libvterm, with access to the session they report to.
+struct VTermHooks {
+    static int setTermProp(VTermProp prop, VTermValue* value, void* user) {
+        auto& modes = static_cast<PtySession*>(user)->modes_;
+        if (prop == VTERM_PROP_ALTSCREEN) modes.altScreen = value->boolean != 0;
+        if (prop == VTERM_PROP_CURSORVISIBLE) modes.cursorVisible = value->boolean != 0;
+        return 1;
+    }
+    // Answers the terminal owes the program (cursor position reports and the like) and the
+    // key sequences libvterm makes for us go back as input.
+    static void output(const char* bytes, size_t length, void* user) {
+        static_cast<PtySession*>(user)->pendingInput_.append(bytes, length);
+    }
+    static constexpr VTermScreenCallbacks screenCallbacks{nullptr, nullptr, nullptr, &setTermProp,
+                                                          nullptr, nullptr, nullptr, nullptr};
+};
+
+void PtySession::VTermDeleter::operator()(VTerm* vt) const {
+    vterm_free(vt);
+}
+
+void PtySession::PrivateModeScanner::feed(std::string_view bytes) {
+    for (char c : bytes) {
+        switch (state) {
+            case State::Ground:
+                if (c == '\x1b') state = State::Escape;
+                break;
+            case State::Escape:
+                if (c == '[') {
+                    state = State::Csi;
+                    params.clear();
+                } else {
+                    state = c == '\x1b' ? State::Escape : State::Ground;
+                }
+                break;
+            case State::Csi:
+                if (c >= 0x40 && c <= 0x7E) {
+                    apply(c);
+                    state = State::Ground;
+                } else if (c == '\x1b') {
+                    state = State::Escape;
+                } else if (params.size() < 64) {
+                    params += c;
+                }
+                break;
+        }
+    }
+}
+
+void PtySession::PrivateModeScanner::apply(char final) {
+    if ((final != 'h' && final != 'l') || params.empty() || params[0] != '?') return;
+    std::istringstream in(params.substr(1));
+    std::string item;
+    while (std::getline(in, item, ';')) {
+        int mode = std::atoi(item.c_str());
+        if (!isMouseTrackingMode(mode)) continue;
+        std::erase(mouseModes, mode);
+        if (final == 'h') mouseModes.push_back(mode);
+    }
+}
+
+PtySession::PtySession(PtyOptions options)
+    : columns_(options.columns), rows_(options.rows), program_(options.program) {
+    vterm_.reset(vterm_new(rows_, columns_));
+    if (!vterm_) throw std::runtime_error("PtySession: vterm_new failed");
+    vterm_set_utf8(vterm_.get(), 1);
+    vterm_output_set_callback(vterm_.get(), &VTermHooks::output, this);
+    screen_ = vterm_obtain_screen(vterm_.get());
+    vterm_screen_set_callbacks(screen_, &VTermHooks::screenCallbacks, this);
+    vterm_screen_enable_altscreen(screen_, 1);
+    vterm_screen_reset(screen_, 1);
+
+    // Everything the child needs is built before the fork: after it only async-signal-safe
+    // calls are made.
+    const std::vector<std::string> overridden = {"TERM",     "LANG",  "LC_ALL",
+                                                 "LC_CTYPE", "LINES", "COLUMNS"};
+    std::vector<std::string> envStrings;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        std::string_view text(*entry);
+        std::string name(text.substr(0, text.find('=')));
+        bool replaced = std::find(overridden.begin(), overridden.end(), name) != overridden.end();
+        for (const auto& [extraName, value] : options.env)
+            replaced |= extraName == name;
+        if (!replaced) envStrings.emplace_back(text);
+    }
+    envStrings.push_back("TERM=" + options.term);
+    bool langGiven = std::any_of(options.env.begin(), options.env.end(),
+                                 [](const auto& entry) { return entry.first == "LANG"; });
+    if (!langGiven) envStrings.push_back("LANG=C.UTF-8");
+    for (const auto& [name, value] : options.env)
+        envStrings.push_back(name + "=" + value);
+    std::vector<char*> envp;
+    for (auto& s : envStrings)
+        envp.push_back(s.data());
+    envp.push_back(nullptr);
+
+    std::vector<std::string> argStrings{options.program};
+    argStrings.insert(argStrings.end(), options.args.begin(), options.args.end());
+    std::vector<char*> argv;
+    for (auto& s : argStrings)
+        argv.push_back(s.data());
+    argv.push_back(nullptr);
+
+    const std::string directory = options.workingDirectory.string();
+    const std::string execFailed = "PtySession: cannot start " + options.program + "\r\n";
+    const std::string chdirFailed = "PtySession: cannot enter " + directory + "\r\n";
+
+    winsize size{};
+    size.ws_row = static_cast<unsigned short>(rows_);
+    size.ws_col = static_cast<unsigned short>(columns_);
+    startedAt_ = Clock::now();
+    pid_ = forkpty(&master_, nullptr, nullptr, &size);
+    if (pid_ < 0) throw std::system_error(errno, std::generic_category(), "forkpty");
+    if (pid_ == 0) {
+        sigset_t none;
+        sigemptyset(&none);
+        sigprocmask(SIG_SETMASK, &none, nullptr);
+        for (int s : {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGWINCH, SIGQUIT}) {
+            struct sigaction dfl {};
+            dfl.sa_handler = SIG_DFL;
+            sigaction(s, &dfl, nullptr);
+        }
+        if (!directory.empty() && chdir(directory.c_str()) != 0) {
+            (void)!write(STDERR_FILENO, chdirFailed.data(), chdirFailed.size());
+            _exit(127);
+        }
+        execve(argv[0], argv.data(), envp.data());
+        (void)!write(STDERR_FILENO, execFailed.data(), execFailed.size());
+        _exit(127);
+    }
+    fcntl(master_, F_SETFD, FD_CLOEXEC);
+    fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
+}
+
+PtySession::~PtySession() {
+    if (pid_ > 0 && !exitStatus_) {
+        // The child leads its own session and process group: end all of it.
+        kill(-pid_, SIGKILL);
+        kill(pid_, SIGKILL);
+        reap(true);
+    }
+    if (master_ >= 0) close(master_);
+}
+
+void PtySession::send(std::string_view bytes) {
+    pendingInput_.append(bytes);
+    flushInput(kDefaultTimeout);
+}
+
+void PtySession::keyThroughTerminal(int vtermKey) {
+    // libvterm knows whether the program asked for application cursor keys ("\eOA" instead
+    // of "\e[A"), as a real terminal would.
+    vterm_keyboard_key(vterm_.get(), static_cast<VTermKey>(vtermKey), VTERM_MOD_NONE);
+    flushInput(kDefaultTimeout);
+}
+
+void PtySession::press(Key key) {
+    switch (key) {
+        case Key::Enter:
+            return send("\r");
+        case Key::Esc:
+            return send("\x1b");
+        case Key::Tab:
+            return send("\t");
+        case Key::ShiftTab:
+            return send("\x1b[Z");
+        case Key::Backspace:
+            return send("\x7f");
+        case Key::Space:
+            return send(" ");
+        case Key::Up:
+            return keyThroughTerminal(VTERM_KEY_UP);
+        case Key::Down:
+            return keyThroughTerminal(VTERM_KEY_DOWN);
+        case Key::Right:
+            return keyThroughTerminal(VTERM_KEY_RIGHT);
+        case Key::Left:
+            return keyThroughTerminal(VTERM_KEY_LEFT);
+        case Key::Home:
+            return keyThroughTerminal(VTERM_KEY_HOME);
+        case Key::End:
+            return keyThroughTerminal(VTERM_KEY_END);
+        case Key::PageUp:
+            return send("\x1b[5~");
+        case Key::PageDown:
+            return send("\x1b[6~");
+        case Key::Insert:
+            return send("\x1b[2~");
+        case Key::Delete:
+            return send("\x1b[3~");
+        case Key::F10:
+            return send("\x1b[21~");
+        case Key::CtrlF4:
+            return send("\x1b[1;5S");
+    }
+}
+
+void PtySession::mousePress(int x, int y) {
+    send(sgrMouse(x, y, 'M'));
+}
+void PtySession::mouseRelease(int x, int y) {
+    send(sgrMouse(x, y, 'm'));
+}
+
+void PtySession::click(int x, int y) {
+    send(sgrMouse(x, y, 'M') + sgrMouse(x, y, 'm'));
+}
+
+void PtySession::doubleClick(int x, int y) {
+    std::string once = sgrMouse(x, y, 'M') + sgrMouse(x, y, 'm');
+    send(once + once);
+}
+
+void PtySession::resize(int columns, int rows) {
+    columns_ = columns;
+    rows_ = rows;
+    vterm_set_size(vterm_.get(), rows, columns);
+    winsize size{};
+    size.ws_row = static_cast<unsigned short>(rows);
+    size.ws_col = static_cast<unsigned short>(columns);
+    if (ioctl(master_, TIOCSWINSZ, &size) != 0) {
+        throw std::system_error(errno, std::generic_category(), "TIOCSWINSZ");
+    }
+}
+
+void PtySession::signal(int signalNumber) {
+    if (pid_ > 0 && !exitStatus_) kill(pid_, signalNumber);
+}
+
+Cell PtySession::cell(int x, int y) const {
+    if (x < 0 || y < 0 || x >= columns_ || y >= rows_) {
+        throw std::out_of_range("PtySession::cell(" + std::to_string(x) + ", " + std::to_string(y) +
+                                ") is off the screen");
+    }
+    VTermScreenCell raw{};
+    vterm_screen_get_cell(screen_, VTermPos{y, x}, &raw);
+    Cell result;
+    // 0 is an empty cell; (uint32_t)-1 the right half of a wide character.
+    if (raw.chars[0] == 0) {
+        result.glyph = " ";
+    } else if (raw.chars[0] != UINT32_MAX) {
+        for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && raw.chars[i] != 0; ++i) {
+            result.glyph += utf8(raw.chars[i]);
+        }
+    }
+    result.fg = colourIndex(raw.fg, true);
+    result.bg = colourIndex(raw.bg, false);
+    if (raw.attrs.reverse) std::swap(result.fg, result.bg);
+    return result;
+}
+
+std::string PtySession::rowText(int y) const {
+    std::string text;
+    for (int x = 0; x < columns_; ++x)
+        text += cell(x, y).glyph;
+    return text;
+}
+
+std::string PtySession::screenText() const {
+    std::string text;
+    for (int y = 0; y < rows_; ++y) {
+        if (y > 0) text += '\n';
+        text += rowText(y);
+    }
+    return text;
+}
+
+std::optional<Position> PtySession::find(std::string_view text) const {
+    if (text.empty()) return Position{};
+    for (int y = 0; y < rows_; ++y) {
+        std::vector<std::string> glyphs;
+        for (int x = 0; x < columns_; ++x)
+            glyphs.push_back(cell(x, y).glyph);
+        for (int x = 0; x < columns_; ++x) {
+            std::string run;
+            for (int end = x; end < columns_ && run.size() < text.size(); ++end) {
+                run += glyphs[end];
+            }
+            if (run.starts_with(text)) return Position{x, y};
+        }
+    }
+    return std::nullopt;
+}
+
+std::string PtySession::statusText() const {
+    if (!exitStatus_) return "running";
+    return "ended with status " + std::to_string(*exitStatus_);
+}
+
+std::string PtySession::dump() const {
+    std::ostringstream out;
+    out << program_ << ": " << statusText() << ", " << bytesWritten_ << " bytes written, "
+        << columns_ << "x" << rows_ << " screen:\n    ";
+    for (int x = 0; x < columns_; ++x)
+        out << (x % 10 == 0 ? char('0' + (x / 10) % 10) : ' ');
+    out << "\n    ";
+    for (int x = 0; x < columns_; ++x)
+        out << char('0' + x % 10);
+    out << '\n';
+    for (int y = 0; y < rows_; ++y) {
+        out << (y < 10 ? " " : "") << y << " |" << rowText(y) << "|\n";
+    }
+    auto m = modes();
+    out << "modes: alternate screen " << (m.altScreen ? "on" : "off") << ", cursor "
+        << (m.cursorVisible ? "visible" : "hidden") << ", mouse reporting "
+        << (m.mouseReporting ? "on" : "off") << '\n';
+    return out.str();
+}
+
+TerminalModes PtySession::modes() const {
+    TerminalModes result = modes_;
+    result.mouseReporting = !scanner_.mouseModes.empty();
+    return result;
+}
+
+bool PtySession::reap(bool block) {
+    if (exitStatus_) return true;
+    int status = 0;
+    pid_t r;
+    do {
+        r = waitpid(pid_, &status, block ? 0 : WNOHANG);
+    } while (r < 0 && errno == EINTR);
+    if (r != pid_) return false;
+    exitStatus_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return true;
+}
+
+bool PtySession::running() {
+    reap(false);
+    return !exitStatus_;
+}
+
+void PtySession::feedOutput(std::string_view bytes) {
+    bytesWritten_ += bytes.size();
+    scanner_.feed(bytes);
+    vterm_input_write(vterm_.get(), bytes.data(), bytes.size());
+}
+
+bool PtySession::pump(milliseconds timeout) {
+    if (outputClosed_) {
+        // Nothing more can come; only the child's exit is left to notice.
+        if (!reap(false)) std::this_thread::sleep_for(std::min(timeout, milliseconds{5}));
+        return false;
+    }
+    pollfd fd{master_, POLLIN, 0};
+    int ready = poll(&fd, 1, static_cast<int>(timeout.count()));
+    if (ready <= 0) return false;
+    bool got = false;
+    char buffer[4096];
+    for (;;) {
+        ssize_t n = read(master_, buffer, sizeof buffer);
+        if (n > 0) {
+            feedOutput(std::string_view(buffer, static_cast<size_t>(n)));
+            got = true;
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        // EIO: every holder of the terminal's other end has closed it.
+        if (n == 0 || errno != EAGAIN) outputClosed_ = true;
+        break;
+    }
+    if (!pendingInput_.empty() && !outputClosed_) flushInput(kDefaultTimeout);
+    return got;
+}
+
+void PtySession::flushInput(milliseconds timeout) {
+    auto deadline = Clock::now() + timeout;
+    while (!pendingInput_.empty()) {
+        if (outputClosed_) {
+            pendingInput_.clear();  // the program is gone; its input goes nowhere
+            return;
+        }
+        ssize_t n = write(master_, pendingInput_.data(), pendingInput_.size());
+        if (n > 0) {
+            pendingInput_.erase(0, static_cast<size_t>(n));
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && errno != EAGAIN) {
+            throw std::system_error(errno, std::generic_category(), "writing to the terminal");
+        }
+        if (Clock::now() >= deadline) {
+            throw std::runtime_error("PtySession: the program reads no input\n" + dump());
+        }
+        // The program's input is full; it may be waiting for us to read its output.
+        pollfd fd{master_, POLLIN | POLLOUT, 0};
+        poll(&fd, 1, 50);
+        if (fd.revents & (POLLIN | POLLHUP)) {
+            char buffer[4096];
+            ssize_t r = read(master_, buffer, sizeof buffer);
+            if (r > 0) {
+                feedOutput(std::string_view(buffer, static_cast<size_t>(r)));
+            } else if (r == 0 || (r < 0 && errno != EAGAIN && errno != EINTR)) {
+                outputClosed_ = true;
+            }
+        }
+    }
+}
+
+testing::AssertionResult PtySession::waitFor(const std::function<bool()>& predicate,
+                                             milliseconds timeout, std::string_view what) {
+    auto deadline = Clock::now() + timeout;
+    for (;;) {
+        if (predicate()) return testing::AssertionSuccess();
+        if (outputClosed_ && reap(false)) {
+            return testing::AssertionFailure()
+                   << "the program ended before showing " << what << "\n"
+                   << dump();
+        }
+        if (Clock::now() >= deadline) break;
+        pump(std::min(remaining(deadline), milliseconds{100}));
+    }
+    return testing::AssertionFailure()
+           << "timed out after " << timeout.count() << " ms waiting for " << what << "\n"
+           << dump();
+}
+
+testing::AssertionResult PtySession::waitForText(std::string_view text, milliseconds timeout) {
+    return waitFor([&] { return find(text).has_value(); }, timeout,
+                   "\"" + std::string(text) + "\"");
+}
+
+std::optional<int> PtySession::waitExit(milliseconds timeout) {
+    auto deadline = Clock::now() + timeout;
+    for (;;) {
+        // All output first, so the final terminal state is known when the status is.
+        if (outputClosed_ && reap(false)) return exitStatus_;
+        if (Clock::now() >= deadline) return std::nullopt;
+        pump(std::min(remaining(deadline), milliseconds{100}));
+    }
+}
+
+}  // namespace e2e

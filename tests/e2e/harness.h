@@ -1,0 +1,186 @@
+// A program on a pseudo-terminal, its screen read back through libvterm: the end-to-end tests
+// drive the real binary exactly as a user at a terminal would.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <sys/types.h>
+
+#include <chrono>
+#include <cstddef>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+struct VTerm;
+struct VTermScreen;
+
+namespace e2e {
+
+// Generous on purpose: this is how long a correctness wait may take on a loaded CI machine
+// under the sanitizers, not a speed goal.
+inline constexpr std::chrono::milliseconds kDefaultTimeout{10000};
+
+// The program maps text-mode colour numbers (1 blue, 4 red, ...) to ANSI indices (4 blue,
+// 1 red, ...); these let a test name colours the way the program's users and tables do.
+int ansiFromTextMode(int textMode);
+int textModeFromAnsi(int ansi);
+
+struct Position {
+    int x = 0;
+    int y = 0;
+    friend bool operator==(const Position&, const Position&) = default;
+};
+std::ostream& operator<<(std::ostream& out, const Position& position);
+
+// One screen cell as the user sees it. Colours are ANSI palette indices (0-15, or 16-255 for
+// the extended palette); -1 is the terminal's default colour and -2 a direct RGB colour.
+// Reverse video is already applied, because libvterm keeps the colours as set.
+struct Cell {
+    std::string glyph;  // UTF-8; an empty cell reads as " "
+    int fg = -1;
+    int bg = -1;
+    friend bool operator==(const Cell&, const Cell&) = default;
+};
+std::ostream& operator<<(std::ostream& out, const Cell& cell);
+
+// Builds a cell from text-mode colour numbers, so expectations read like the window tables.
+Cell textModeCell(std::string glyph, int fgTextMode, int bgTextMode);
+
+struct TerminalModes {
+    bool altScreen = false;
+    bool cursorVisible = true;
+    // Any of the mouse tracking modes 9, 1000, 1002, 1003. Read from the byte stream, because
+    // libvterm applies only the first parameter of "\e[?1006;1000h", the very form ncurses uses.
+    bool mouseReporting = false;
+};
+
+enum class Key {
+    Enter,
+    Esc,
+    Tab,
+    ShiftTab,
+    Backspace,
+    Space,
+    Up,
+    Down,
+    Right,
+    Left,
+    Home,
+    End,
+    PageUp,
+    PageDown,
+    Insert,
+    Delete,
+    F10,
+    CtrlF4,
+};
+
+struct PtyOptions {
+    std::string program;
+    std::vector<std::string> args;
+    // Set after TERM and LANG, so a test can override either.
+    std::vector<std::pair<std::string, std::string>> env;
+    std::filesystem::path workingDirectory;  // empty: the test's own
+    int columns = 80;
+    int rows = 25;
+    std::string term = "xterm-256color";
+};
+
+class PtySession {
+public:
+    // Throws std::system_error when no pseudo-terminal can be had. A program that cannot be
+    // started exits with status 127 after writing why onto the terminal.
+    explicit PtySession(PtyOptions options);
+    ~PtySession();
+    PtySession(const PtySession&) = delete;
+    PtySession& operator=(const PtySession&) = delete;
+
+    // Input. Sending never deadlocks against a program that is busy writing: output is read
+    // while the input waits for room.
+    void send(std::string_view bytes);
+    void type(std::string_view text) { send(text); }
+    void press(Key key);
+    // Mouse through SGR reports at a 0-based cell: press then release of the left button.
+    void click(int x, int y);
+    void doubleClick(int x, int y);
+    void mousePress(int x, int y);
+    void mouseRelease(int x, int y);
+
+    // Gives the terminal a new size; the kernel tells the program by SIGWINCH.
+    void resize(int columns, int rows);
+    void signal(int signalNumber);
+
+    // Reading the screen as it stands after the output read so far.
+    int columns() const { return columns_; }
+    int rows() const { return rows_; }
+    Cell cell(int x, int y) const;
+    std::string rowText(int y) const;
+    std::string screenText() const;  // rows joined by '\n'
+    std::optional<Position> find(std::string_view text) const;
+    // Numbered rows and the state of the program, for failure messages.
+    std::string dump() const;
+
+    TerminalModes modes() const;
+    std::size_t bytesWritten() const { return bytesWritten_; }
+    pid_t pid() const { return pid_; }
+    std::chrono::steady_clock::time_point startedAt() const { return startedAt_; }
+    bool running();
+
+    // Reads output until the predicate holds. On timeout, or when the program ends first, the
+    // result fails with `what` and the screen dump.
+    testing::AssertionResult waitFor(const std::function<bool()>& predicate,
+                                     std::chrono::milliseconds timeout = kDefaultTimeout,
+                                     std::string_view what = "the expected screen");
+    testing::AssertionResult waitForText(std::string_view text,
+                                         std::chrono::milliseconds timeout = kDefaultTimeout);
+    // Reads all output and waits for the program to end: its exit code, 128 + the signal
+    // number when a signal ended it, nothing on timeout.
+    std::optional<int> waitExit(std::chrono::milliseconds timeout = kDefaultTimeout);
+
+    // Reads what is available within the timeout; false when nothing came.
+    bool pump(std::chrono::milliseconds timeout);
+
+private:
+    struct VTermDeleter {
+        void operator()(VTerm* vt) const;
+    };
+    struct PrivateModeScanner {
+        enum class State { Ground, Escape, Csi };
+        State state = State::Ground;
+        std::string params;
+        std::vector<int> mouseModes;  // currently set tracking modes
+        void feed(std::string_view bytes);
+        void apply(char final);
+    };
+
+    friend struct VTermHooks;
+
+    void feedOutput(std::string_view bytes);
+    void flushInput(std::chrono::milliseconds timeout);
+    void keyThroughTerminal(int vtermKey);
+    bool reap(bool block);
+    std::string statusText() const;
+
+    int columns_;
+    int rows_;
+    std::string program_;
+    int master_ = -1;
+    pid_t pid_ = -1;
+    std::optional<int> exitStatus_;
+    bool outputClosed_ = false;
+    std::size_t bytesWritten_ = 0;
+    std::chrono::steady_clock::time_point startedAt_;
+    std::string pendingInput_;
+    std::unique_ptr<VTerm, VTermDeleter> vterm_;
+    VTermScreen* screen_ = nullptr;
+    TerminalModes modes_;
+    PrivateModeScanner scanner_;
+};
+
+}  // namespace e2e
