@@ -1,0 +1,54 @@
+// How a report reaches paper: the line-device interface the report layer writes through, and the
+// machine's printer behind it.
+#pragma once
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace sys {
+
+// One print command's output. Lines go out as they are written; the job is closed when the
+// command ends (close(), or the destructor on an error path). A job that holds nothing is
+// cancelled rather than sent empty. What was sent stays printed: nothing is rolled back.
+// Every failure is a sys::RuntimeError: 25 printer not online, 27 out of paper, or a standard
+// number (24 device timeout, 57 device I/O error, 70 permission denied, ...).
+class PrintJob {
+public:
+    virtual ~PrintJob() = default;
+    // Throws when the printer cannot print now; the report layer calls it before a command's
+    // first line and before each member report, because a stopped spooler queue accepts lines
+    // silently and only its state tells.
+    virtual void checkReady() = 0;
+    // Sends the bytes exactly as given, then CR LF.
+    virtual void writeLine(std::string_view bytes) = 0;
+    // Finishes the job; throws when the job could not be handed over. Idempotent.
+    virtual void close() = 0;
+};
+
+class Printer {
+public:
+    virtual ~Printer() = default;
+    // Never throws: a printer that cannot be reached yields a job whose checkReady and writeLine
+    // report the failure, so the report layer's traps see it where they expect printer errors.
+    // A job must not outlive the printer that started it.
+    virtual std::unique_ptr<PrintJob> startJob(const std::string& title) = 0;
+};
+
+struct SystemPrinterOptions {
+    std::string devicePath = "/dev/lp0";
+    std::chrono::milliseconds portTimeout = std::chrono::seconds(30);
+};
+
+// The machine's printer, chosen again at each startJob: the spooler's default destination (the
+// user's own: lpoptions -d, LPDEST, PRINTER; one spooler job per command, text/plain), else the
+// parallel port when its device exists, else no printer (every job fails with 25).
+std::unique_ptr<Printer> makeSystemPrinter(SystemPrinterOptions options = {});
+
+// For the program's start-up code: a printer (or spooler) that goes away mid-write must surface
+// as an error number, not kill the program. The printer classes also hold SIGPIPE back around
+// their own writes, so they are safe without it; this covers everything else in the process.
+void ignoreSigpipe();
+
+}  // namespace sys

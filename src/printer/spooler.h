@@ -1,0 +1,23 @@
+// The system's print spooler (CUPS) as the printer: one spooler job per print command.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "printer/printer.h"
+
+namespace sys {
+
+// The error number a queue's state stands for, 0 when it can print. `printerState` is the IPP
+// printer-state (3 idle, 4 processing, 5 stopped). A reason left over on a queue that runs again
+// is stale and ignored.
+int spoolerStateError(int printerState, bool acceptingJobs,
+                      const std::vector<std::string>& reasons);
+
+// A job on the spooler's default destination, or nullptr when no scheduler answers or it has no
+// default destination for this user. The spooler job itself is created on the first line, so a
+// command that prints nothing leaves no trace in the queue.
+std::unique_ptr<PrintJob> openSpoolerJob(const std::string& title);
+
+}  // namespace sys

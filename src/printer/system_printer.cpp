@@ -1,0 +1,45 @@
+#include <memory>
+#include <utility>
+
+#include "printer/parallel_port.h"
+#include "printer/printer.h"
+#include "printer/spooler.h"
+#include "system/error.h"
+
+namespace sys {
+
+namespace {
+
+// No printer at all: the report layer's traps show "Printer is not online!".
+class OfflineJob : public PrintJob {
+public:
+    void checkReady() override { throw RuntimeError(err::DeviceFault); }
+    void writeLine(std::string_view /*bytes*/) override { throw RuntimeError(err::DeviceFault); }
+    void close() override {}
+};
+
+class SystemPrinter : public Printer {
+public:
+    explicit SystemPrinter(SystemPrinterOptions options)
+        : port_(
+              std::make_shared<ParallelPort>(std::move(options.devicePath), options.portTimeout)) {}
+
+    // Chosen afresh for every command, so a spooler started or a queue made default while the
+    // program runs is used from the next command on.
+    std::unique_ptr<PrintJob> startJob(const std::string& title) override {
+        if (auto job = openSpoolerJob(title)) return job;
+        if (port_->isOpen() || port_->present()) return makePortJob(port_);
+        return std::make_unique<OfflineJob>();
+    }
+
+private:
+    std::shared_ptr<ParallelPort> port_;
+};
+
+}  // namespace
+
+std::unique_ptr<Printer> makeSystemPrinter(SystemPrinterOptions options) {
+    return std::make_unique<SystemPrinter>(std::move(options));
+}
+
+}  // namespace sys

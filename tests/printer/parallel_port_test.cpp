@@ -1,0 +1,154 @@
+// The parallel-port printer against a FIFO standing in for /dev/lp0 (a FIFO answers no lp status
+// request, so it is written without status checks, like an adapter that has none).
+#include <cups/cups.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "printer/parallel_port.h"
+#include "printer/printer.h"
+#include "system/error.h"
+
+namespace {
+
+using namespace std::string_literals;
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+int errorOf(auto&& action) {
+    try {
+        action();
+    } catch (const sys::RuntimeError& e) {
+        return e.number();
+    }
+    return 0;
+}
+
+class FifoPort : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = "/tmp/z38port.XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+        fifo_ = dir_ / "lp0";
+        ASSERT_EQ(::mkfifo(fifo_.c_str(), 0600), 0);
+    }
+    void TearDown() override {
+        closeReader();
+        fs::remove_all(dir_);
+    }
+    void openReader() {
+        reader_ = ::open(fifo_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        ASSERT_GE(reader_, 0);
+    }
+    void closeReader() {
+        if (reader_ >= 0) ::close(reader_);
+        reader_ = -1;
+    }
+    std::string drain() {
+        std::string got;
+        char buffer[4096];
+        ssize_t n;
+        while ((n = ::read(reader_, buffer, sizeof buffer)) > 0)
+            got.append(buffer, n);
+        return got;
+    }
+
+    fs::path dir_;
+    fs::path fifo_;
+    int reader_ = -1;
+};
+
+TEST_F(FifoPort, SendsLinesExactlyWithCrLf) {
+    openReader();
+    sys::ParallelPortPrinter printer(fifo_.string(), 1s);
+    auto job = printer.startJob("report");
+    job->checkReady();
+    job->writeLine("         RANK/NAME: x");
+    job->writeLine("\0\xff\x7f"s);
+    job->writeLine("\f");
+    job->writeLine("");
+    job->close();
+    EXPECT_EQ(drain(), "         RANK/NAME: x\r\n\0\xff\x7f\r\n\f\r\n\r\n"s);
+    // Kept open for the next command.
+    EXPECT_TRUE(printer.port().isOpen());
+    printer.startJob("again")->writeLine("2");
+    EXPECT_EQ(drain(), "2\r\n");
+}
+
+TEST_F(FifoPort, ReaderGoneIsAnErrorAndTheNextPrintReopens) {
+    openReader();
+    sys::ParallelPort port(fifo_.string(), 1s);
+    port.writeLine("first");
+    closeReader();
+    // The write meets a closed pipe: an error number, not a SIGPIPE that ends the program.
+    EXPECT_EQ(errorOf([&] { port.writeLine("second"); }), sys::err::DeviceIoError);
+    EXPECT_FALSE(port.isOpen());
+    // Nobody at the other end any more: not on line.
+    EXPECT_EQ(errorOf([&] { port.checkReady(); }), sys::err::DeviceFault);
+    openReader();
+    port.writeLine("third");
+    EXPECT_EQ(drain(), "third\r\n");
+}
+
+TEST_F(FifoPort, BlockedWriteTimesOut) {
+    openReader();
+    sys::ParallelPort port(fifo_.string(), 200ms);
+    // Fill the pipe with a line that cannot fit; the reader never reads.
+    const std::string huge(256 * 1024, 'x');
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(errorOf([&] { port.writeLine(huge); }), sys::err::DeviceTimeout);
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(took, 200ms);
+    EXPECT_LT(took, 3s);
+    EXPECT_FALSE(port.isOpen());
+}
+
+TEST_F(FifoPort, MissingDeviceIsNotOnLineAndIsNeverCreated) {
+    const fs::path missing = dir_ / "lp9";
+    sys::ParallelPort port(missing.string(), 1s);
+    EXPECT_FALSE(port.present());
+    EXPECT_EQ(errorOf([&] { port.checkReady(); }), sys::err::DeviceFault);
+    EXPECT_EQ(errorOf([&] { port.writeLine("x"); }), sys::err::DeviceFault);
+    EXPECT_FALSE(fs::exists(missing));
+}
+
+// With no scheduler at all the machine's printer falls back to the port, and without a port
+// there is no printer.
+class NoScheduler : public FifoPort {
+protected:
+    void SetUp() override {
+        FifoPort::SetUp();
+        ::setenv("CUPS_SERVER", (dir_ / "no-cupsd.sock").c_str(), 1);
+        ::setenv("HOME", dir_.c_str(), 1);
+        ::unsetenv("LPDEST");
+        ::unsetenv("PRINTER");
+        cupsSetServer(nullptr);
+    }
+};
+
+TEST_F(NoScheduler, NoPortMeansNotOnLine) {
+    auto printer = sys::makeSystemPrinter({(dir_ / "lp9").string(), 1s});
+    auto job = printer->startJob("report");
+    EXPECT_EQ(errorOf([&] { job->checkReady(); }), sys::err::DeviceFault);
+    EXPECT_EQ(errorOf([&] { job->writeLine("x"); }), sys::err::DeviceFault);
+    EXPECT_NO_THROW(job->close());
+}
+
+TEST_F(NoScheduler, UsesThePortWhenItExists) {
+    openReader();
+    auto printer = sys::makeSystemPrinter({fifo_.string(), 1s});
+    auto job = printer->startJob("report");
+    job->checkReady();
+    job->writeLine("via port");
+    job->close();
+    EXPECT_EQ(drain(), "via port\r\n");
+}
+
+}  // namespace

@@ -1,0 +1,114 @@
+// The machine's printer through a private CUPS scheduler: what reaches the queue, and how each
+// queue state reads as an error number.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "printer/printer.h"
+#include "support/private_cupsd.h"
+#include "system/error.h"
+
+namespace {
+
+using namespace std::string_literals;
+
+using namespace std::chrono_literals;
+using testsupport::PrivateCupsd;
+
+int errorOf(auto&& action) {
+    try {
+        action();
+    } catch (const sys::RuntimeError& e) {
+        return e.number();
+    }
+    return 0;
+}
+
+class Spooler : public testsupport::PrivateCupsdTest {
+protected:
+    // No parallel port, so that every answer comes from the spooler.
+    std::unique_ptr<sys::Printer> printerFor(const std::string& queue) {
+        cupsd().applyEnvironment(queue);
+        return sys::makeSystemPrinter({(cupsd().root() / "no-lp0").string(), 1s});
+    }
+};
+
+TEST_F(Spooler, BytesReachTheQueueExactly) {
+    auto printer = printerFor(PrivateCupsd::captureQueue);
+    const std::size_t before = cupsd().captures().size();
+    auto job = printer->startJob("Print All");
+    job->checkReady();
+    job->writeLine("");
+    job->writeLine("       ACTIVE CREW:");
+    job->writeLine("NUL\0 and \xff"s);
+    job->writeLine("\f");
+    job->close();
+    job->close();  // a second close does nothing
+    const auto captured = cupsd().waitForCapture(before);
+    ASSERT_TRUE(captured.has_value()) << "the job never reached the backend";
+    EXPECT_EQ(*captured, "\r\n       ACTIVE CREW:\r\nNUL\0 and \xff\r\n\f\r\n"s);
+
+    // The next command is a job of its own.
+    auto next = printer->startJob("Print Active");
+    next->writeLine("second");
+    next.reset();  // an error path: the destructor sends what was written
+    EXPECT_EQ(cupsd().waitForCapture(before + 1).value_or("<none>"), "second\r\n");
+}
+
+TEST_F(Spooler, EmptyJobLeavesNothingInTheQueue) {
+    auto printer = printerFor(PrivateCupsd::captureQueue);
+    ASSERT_TRUE(cupsd().waitForIdle(PrivateCupsd::captureQueue));
+    const int jobsBefore = cupsd().jobCount(PrivateCupsd::captureQueue);
+    const std::size_t capturesBefore = cupsd().captures().size();
+    auto job = printer->startJob("Print Hospital");
+    job->checkReady();
+    job->close();
+    printer->startJob("dropped on an error path").reset();
+    EXPECT_EQ(cupsd().jobCount(PrivateCupsd::captureQueue), jobsBefore);
+    EXPECT_EQ(cupsd().captures().size(), capturesBefore);
+}
+
+TEST_F(Spooler, DisabledQueueIsNotOnLine) {
+    auto printer = printerFor(PrivateCupsd::disabledQueue);
+    auto job = printer->startJob("Print Active");
+    EXPECT_EQ(errorOf([&] { job->checkReady(); }), sys::err::DeviceFault);
+}
+
+TEST_F(Spooler, QueueOutOfPaperAfterItsFirstJob) {
+    const std::string queue = PrivateCupsd::noPaperQueue;
+    auto printer = printerFor(queue);
+    {
+        auto job = printer->startJob("first");
+        job->checkReady();  // nothing known yet
+        job->writeLine("hello");
+        job->close();
+    }
+    ASSERT_TRUE(cupsd().waitForStopped(queue)) << "the backend did not stop the queue";
+    auto job = printer->startJob("second");
+    EXPECT_EQ(errorOf([&] { job->checkReady(); }), sys::err::OutOfPaper);
+    // Lines are still accepted (the queue keeps them until paper is back).
+    EXPECT_NO_THROW(job->writeLine("waits"));
+    EXPECT_NO_THROW(job->close());
+
+    // Paper back in: the reason the backend left behind no longer counts.
+    cupsd().resume(queue);
+    auto after = printer->startJob("third");
+    EXPECT_EQ(errorOf([&] { after->checkReady(); }), 0)
+        << "reasons: " << ::testing::PrintToString(cupsd().queueReasons(queue));
+}
+
+TEST_F(Spooler, NoDefaultDestinationAndNoPortIsNotOnLine) {
+    auto printer = printerFor("");
+    auto job = printer->startJob("Print All");
+    EXPECT_EQ(errorOf([&] { job->checkReady(); }), sys::err::DeviceFault);
+    EXPECT_EQ(errorOf([&] { job->writeLine("x"); }), sys::err::DeviceFault);
+}
+
+TEST_F(Spooler, UnknownDestinationIsNotOnLine) {
+    auto printer = printerFor("no-such-queue");
+    auto job = printer->startJob("Print All");
+    EXPECT_EQ(errorOf([&] { job->checkReady(); }), sys::err::DeviceFault);
+}
+
+}  // namespace
