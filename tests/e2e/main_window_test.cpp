@@ -1,0 +1,371 @@
+// The real program on an 80x25 pseudo-terminal: the main window as a user meets it at start,
+// its menu by keyboard and mouse, and every way out leaving the terminal as it was.
+#include <signal.h>
+#include <stdlib.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "e2e/harness.h"
+#include "e2e/main_window.h"
+
+namespace e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+class TempDir {
+public:
+    TempDir() {
+        std::string pattern = (fs::temp_directory_path() / "z38-e2e-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr) {
+            throw std::system_error(errno, std::generic_category(), "mkdtemp");
+        }
+        path_ = pattern;
+    }
+    ~TempDir() {
+        std::error_code ignored;
+        fs::remove_all(path_, ignored);
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const fs::path& path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
+using Screen = std::vector<Cell>;
+
+Screen snapshot(const PtySession& s) {
+    Screen cells;
+    for (int y = 0; y < s.rows(); ++y) {
+        for (int x = 0; x < s.columns(); ++x)
+            cells.push_back(s.cell(x, y));
+    }
+    return cells;
+}
+
+bool blank(const std::string& row) {
+    return row.find_first_not_of(' ') == std::string::npos;
+}
+
+class MainWindow : public testing::Test {
+protected:
+    void SetUp() override {
+        const char* binary = std::getenv("Z38_BINARY");
+        if (binary == nullptr || !fs::exists(binary)) {
+            GTEST_SKIP() << "the program is not built (Z38_BINARY=" << (binary ? binary : "")
+                         << ")";
+        }
+        binary_ = binary;
+    }
+
+    std::unique_ptr<PtySession> start(int columns = 80, int rows = 25) {
+        PtyOptions options;
+        options.program = binary_;
+        options.workingDirectory = dir_.path();
+        options.columns = columns;
+        options.rows = rows;
+        return std::make_unique<PtySession>(options);
+    }
+
+    // Started and fully painted, with the screen as it stood then.
+    std::unique_ptr<PtySession> startPainted() {
+        auto s = start();
+        auto painted = s->waitFor([&] { return mainWindowComplete(*s); }, kDefaultTimeout,
+                                  "the complete main window");
+        if (!painted) ADD_FAILURE() << painted.message();
+        initial_ = snapshot(*s);
+        return s;
+    }
+
+    std::string binary_;
+    TempDir dir_;
+    Screen initial_;
+};
+
+// The program is gone, said nothing, and left the terminal as a shell expects it.
+void expectEndedCleanly(PtySession& s) {
+    ASSERT_EQ(s.waitExit(), 0) << s.dump();
+    TerminalModes modes = s.modes();
+    EXPECT_FALSE(modes.altScreen) << s.dump();
+    EXPECT_TRUE(modes.cursorVisible) << s.dump();
+    EXPECT_FALSE(modes.mouseReporting) << s.dump();
+    EXPECT_EQ(s.screenText().find_first_not_of(" \n"), std::string::npos)
+        << "output beyond the full-screen one:\n"
+        << s.dump();
+}
+
+std::vector<Cell> cellsOf(const PtySession& s, Position at, int length) {
+    std::vector<Cell> cells;
+    for (int x = at.x; x < at.x + length; ++x)
+        cells.push_back(s.cell(x, at.y));
+    return cells;
+}
+
+TEST_F(MainWindow, StartsOnTheBlueDesktopWithAnActiveMagentaTitleBar) {
+    auto s = startPainted();
+    ASSERT_FALSE(HasFailure());
+
+    const Cell desktop = textModeCell(kDesktopFill, 7, 1);
+    for (int x = 0; x < 80; ++x) {
+        ASSERT_EQ(s->cell(x, 0), desktop) << "row 0, column " << x;
+        ASSERT_EQ(s->cell(x, 24), desktop) << "row 24, column " << x;
+    }
+    for (int y = 1; y <= 23; ++y) {
+        for (int x : {0, 1, 78, 79})
+            ASSERT_EQ(s->cell(x, y), desktop) << x << ", " << y;
+    }
+
+    auto title = s->find("BOMBER:");
+    ASSERT_TRUE(title) << s->dump();
+    EXPECT_EQ(title->y, 1);
+    int before = title->x - kMainLeft;
+    int after = kMainRight - (title->x + 6);
+    EXPECT_LE(std::abs(before - after), 1) << "title not centred: " << s->rowText(1);
+    EXPECT_EQ(s->cell(3, 1), textModeCell("\u25a0", 15, 5)) << "control box";
+    for (int x = kMainLeft; x <= kMainRight; ++x) {
+        EXPECT_EQ(s->cell(x, 1).bg, ansiFromTextMode(5)) << "title bar column " << x;
+    }
+    for (const Cell& c : cellsOf(*s, *title, 7))
+        EXPECT_EQ(c.fg, ansiFromTextMode(15)) << c;
+    for (int x = kMainLeft + 1; x < kMainRight; ++x) {
+        EXPECT_EQ(s->cell(x, kMainBottom), textModeCell("\u2500", 15, 5))
+            << "the active window's frame line, column " << x;
+    }
+
+    auto file = s->find("File");
+    auto view = s->find("View");
+    ASSERT_TRUE(file && view) << s->dump();
+    EXPECT_EQ(file->y, 2);
+    EXPECT_EQ(view->y, 2);
+    EXPECT_LT(file->x, view->x);
+    for (const Cell& c : cellsOf(*s, *file, 4))
+        EXPECT_EQ(c, textModeCell(c.glyph, 0, 7));
+    for (const Cell& c : cellsOf(*s, *view, 4)) {
+        EXPECT_EQ(c, textModeCell(c.glyph, 8, 7)) << "View is disabled until a file is loaded";
+    }
+
+    for (int y = 3; y < kMainBottom; ++y) {
+        for (int x = kMainLeft + 1; x < kMainRight; ++x) {
+            ASSERT_EQ(s->cell(x, y).glyph, " ") << "the inner area is empty: " << x << ", " << y;
+            ASSERT_EQ(s->cell(x, y).bg, ansiFromTextMode(7)) << x << ", " << y;
+        }
+    }
+    EXPECT_TRUE(s->modes().altScreen);
+    EXPECT_TRUE(s->modes().mouseReporting);
+}
+
+// Where the File drop-down is, once it is fully drawn: "Open", "Delete", "About", a separator
+// and "Exit", one below the other under "File".
+std::optional<Position> fileDropDown(const PtySession& s) {
+    auto file = s.find("File");
+    auto open = s.find("Open");
+    if (!file || !open || open->y <= file->y || std::abs(open->x - file->x) > 2) {
+        return std::nullopt;
+    }
+    auto below = [&](const char* text, int dy) {
+        auto at = s.find(text);
+        return at && *at == Position{open->x, open->y + dy};
+    };
+    bool separator = s.cell(open->x, open->y + 3).glyph == "\u2500";
+    if (below("Delete", 1) && below("About", 2) && separator && below("Exit", 4)) return open;
+    return std::nullopt;
+}
+
+class OpenFileMenuByKey : public MainWindow, public testing::WithParamInterface<Key> {};
+
+TEST_P(OpenFileMenuByKey, F10HighlightsFileAndEscClosesOneLevelAtATime) {
+    auto s = startPainted();
+    ASSERT_FALSE(HasFailure());
+    Position file = *s->find("File");
+    const std::vector<Cell> plain = cellsOf(*s, file, 4);
+
+    s->press(Key::F10);
+    ASSERT_TRUE(s->waitFor([&] { return cellsOf(*s, file, 4) != plain; }, kDefaultTimeout,
+                           "\"File\" highlighted"));
+    const std::vector<Cell> highlighted = cellsOf(*s, file, 4);
+    EXPECT_EQ(snapshot(*s).size(), initial_.size());
+
+    s->press(GetParam());
+    ASSERT_TRUE(s->waitFor([&] { return fileDropDown(*s).has_value(); }, kDefaultTimeout,
+                           "the File drop-down"));
+
+    s->press(Key::Esc);
+    ASSERT_TRUE(
+        s->waitFor([&] { return !s->find("Delete"); }, kDefaultTimeout, "the drop-down closed"));
+    EXPECT_EQ(cellsOf(*s, file, 4), highlighted) << "the bar stays active\n" << s->dump();
+
+    s->press(Key::Esc);
+    ASSERT_TRUE(s->waitFor([&] { return snapshot(*s) == initial_; }, kDefaultTimeout,
+                           "the screen as it was at start"));
+    EXPECT_TRUE(s->running());
+}
+
+INSTANTIATE_TEST_SUITE_P(EnterAndDown, OpenFileMenuByKey, testing::Values(Key::Enter, Key::Down),
+                         [](const auto& info) {
+                             return info.param == Key::Enter ? std::string("Enter")
+                                                             : std::string("Down");
+                         });
+
+TEST_F(MainWindow, FileExitByMouseEndsTheProgram) {
+    auto s = startPainted();
+    ASSERT_FALSE(HasFailure());
+    Position file = *s->find("File");
+    s->click(file.x + 1, file.y);
+    ASSERT_TRUE(s->waitFor([&] { return fileDropDown(*s).has_value(); }, kDefaultTimeout,
+                           "the File drop-down"));
+    Position exit = *s->find("Exit");
+    s->click(exit.x, exit.y);
+    expectEndedCleanly(*s);
+}
+
+TEST_F(MainWindow, FileExitByKeysEndsTheProgram) {
+    auto s = startPainted();
+    ASSERT_FALSE(HasFailure());
+    s->press(Key::F10);
+    s->press(Key::Enter);
+    ASSERT_TRUE(s->waitFor([&] { return fileDropDown(*s).has_value(); }, kDefaultTimeout,
+                           "the File drop-down"));
+    // Open, Delete, About, then Exit: the separator is skipped.
+    for (int i = 0; i < 3; ++i)
+        s->press(Key::Down);
+    s->press(Key::Enter);
+    expectEndedCleanly(*s);
+}
+
+TEST_F(MainWindow, ViewCannotBeOpenedByMouse) {
+    auto s = startPainted();
+    ASSERT_FALSE(HasFailure());
+    Position view = *s->find("View");
+    Position file = *s->find("File");
+    const std::vector<Cell> plain = cellsOf(*s, file, 4);
+    s->click(view.x + 1, view.y);
+    // Input is handled in order: once F10 has shown, the click before it has been dealt with.
+    s->press(Key::F10);
+    bool viewOpened = false;
+    ASSERT_TRUE(s->waitFor(
+        [&] {
+            viewOpened |= s->find("Active Crew").has_value() || s->find("Hospital").has_value();
+            return cellsOf(*s, file, 4) != plain;
+        },
+        kDefaultTimeout, "\"File\" highlighted"));
+    EXPECT_FALSE(viewOpened) << s->dump();
+    for (int y = 3; y < 25; ++y) {
+        for (int x = 0; x < 80; ++x) {
+            ASSERT_EQ(s->cell(x, y), initial_[static_cast<size_t>(y * 80 + x)])
+                << "nothing opened below the bar: " << x << ", " << y << "\n"
+                << s->dump();
+        }
+    }
+}
+
+TEST_F(MainWindow, ViewCannotBeOpenedByKeys) {
+    auto s = startPainted();
+    ASSERT_FALSE(HasFailure());
+    Position file = *s->find("File");
+    const std::vector<Cell> plain = cellsOf(*s, file, 4);
+    s->press(Key::F10);
+    ASSERT_TRUE(s->waitFor([&] { return cellsOf(*s, file, 4) != plain; }, kDefaultTimeout,
+                           "\"File\" highlighted"));
+    s->press(Key::Right);
+    s->press(Key::Enter);
+    // Had Enter opened anything, this Esc would close only that and leave the bar active.
+    s->press(Key::Esc);
+    bool viewOpened = false;
+    ASSERT_TRUE(s->waitFor(
+        [&] {
+            viewOpened |= s->find("Active Crew").has_value() || s->find("Hospital").has_value();
+            return snapshot(*s) == initial_;
+        },
+        kDefaultTimeout, "the screen as it was at start"));
+    EXPECT_FALSE(viewOpened);
+}
+
+class CloseMainWindow : public MainWindow, public testing::WithParamInterface<std::string> {};
+
+TEST_P(CloseMainWindow, EndsTheProgramWithTheTerminalRestored) {
+    auto s = startPainted();
+    ASSERT_FALSE(HasFailure());
+    if (GetParam() == "ControlBoxClick") {
+        s->click(3, 1);
+    } else {
+        s->press(Key::CtrlF4);
+    }
+    expectEndedCleanly(*s);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, CloseMainWindow, testing::Values("ControlBoxClick", "CtrlF4"));
+
+class EndBySignal : public MainWindow, public testing::WithParamInterface<int> {};
+
+TEST_P(EndBySignal, ActsLikeClosingTheMainWindow) {
+    auto s = startPainted();
+    ASSERT_FALSE(HasFailure());
+    s->signal(GetParam());
+    expectEndedCleanly(*s);
+}
+
+INSTANTIATE_TEST_SUITE_P(TermAndHup, EndBySignal, testing::Values(SIGTERM, SIGHUP),
+                         [](const auto& info) {
+                             return info.param == SIGTERM ? std::string("SIGTERM")
+                                                          : std::string("SIGHUP");
+                         });
+
+// Exactly one row holds text, and it names the width the program needs.
+bool sizeNotice(const PtySession& s) {
+    int written = 0;
+    bool namesWidth = false;
+    for (int y = 0; y < s.rows(); ++y) {
+        std::string row = s.rowText(y);
+        if (blank(row)) continue;
+        ++written;
+        namesWidth = row.find("80") != std::string::npos;
+    }
+    return written == 1 && namesWidth;
+}
+
+TEST_F(MainWindow, TooSmallATerminalShowsANoticeUntilResizedBack) {
+    auto s = startPainted();
+    ASSERT_FALSE(HasFailure());
+    s->resize(60, 20);
+    ASSERT_TRUE(s->waitFor([&] { return sizeNotice(*s); }, kDefaultTimeout, "the size notice"));
+    s->resize(80, 25);
+    ASSERT_TRUE(s->waitFor([&] { return snapshot(*s) == initial_; }, kDefaultTimeout,
+                           "the main window repainted as at start"));
+
+    auto small = start(79, 24);
+    ASSERT_TRUE(small->waitFor([&] { return sizeNotice(*small); }, kDefaultTimeout,
+                               "the size notice at start"));
+    small->resize(80, 25);
+    ASSERT_TRUE(small->waitFor([&] { return mainWindowComplete(*small); }, kDefaultTimeout,
+                               "the main window after growing"));
+    small->signal(SIGTERM);
+    expectEndedCleanly(*small);
+}
+
+TEST_F(MainWindow, WorksOn80x24AndLeavesALargerTerminalDarkBeyond80x25) {
+    auto common = start(80, 24);
+    ASSERT_TRUE(common->waitFor([&] { return mainWindowComplete(*common); }, kDefaultTimeout,
+                                "the main window on 80x24"));
+
+    auto large = start(100, 30);
+    ASSERT_TRUE(large->waitFor([&] { return mainWindowComplete(*large); }, kDefaultTimeout,
+                               "the main window on 100x30"));
+    for (int y = 0; y < 30; ++y) {
+        for (int x = y < 25 ? 80 : 0; x < 100; ++x) {
+            Cell c = large->cell(x, y);
+            ASSERT_EQ(c.glyph, " ") << x << ", " << y << "\n" << large->dump();
+            ASSERT_TRUE(c.bg == -1 || c.bg == 0) << c << " at " << x << ", " << y;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace e2e
