@@ -7,10 +7,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 
 #include "system/error.h"
 #include "system/path.h"
+#include "system/pattern.h"
 
 namespace sys {
 
@@ -107,6 +110,53 @@ void forEachVisibleEntry(const std::string& absPath, Visit visit) {
     }
 }
 
+// Collects names and hands them back in list order. A directory of 100,000 files must open at
+// once, so the names go into one block of text with their folded form beside them, and the sort
+// moves small entries that mostly decide on their first eight folded bytes.
+class SortedNames {
+public:
+    void add(std::string_view name) {
+        Entry entry{0, raw_.size(), name.size()};
+        raw_.append(name);
+        for (char c : name)
+            folded_.push_back(static_cast<char>(upperAscii(static_cast<unsigned char>(c))));
+        // Names hold no NUL, so padding with zeros keeps a shorter name first, as listOrderLess
+        // does.
+        for (std::size_t i = 0; i < 8; ++i) {
+            entry.prefix <<= 8;
+            if (i < name.size())
+                entry.prefix |= static_cast<unsigned char>(folded_[entry.offset + i]);
+        }
+        entries_.push_back(entry);
+    }
+
+    std::vector<std::string> take() {
+        std::sort(entries_.begin(), entries_.end(), [this](const Entry& a, const Entry& b) {
+            if (a.prefix != b.prefix) return a.prefix < b.prefix;
+            std::size_t n = std::min(a.length, b.length);
+            int c = std::memcmp(folded_.data() + a.offset, folded_.data() + b.offset, n);
+            if (c != 0) return c < 0;
+            if (a.length != b.length) return a.length < b.length;
+            return std::memcmp(raw_.data() + a.offset, raw_.data() + b.offset, n) < 0;
+        });
+        std::vector<std::string> names;
+        names.reserve(entries_.size());
+        for (const Entry& e : entries_)
+            names.emplace_back(raw_.data() + e.offset, e.length);
+        return names;
+    }
+
+private:
+    struct Entry {
+        std::uint64_t prefix;
+        std::size_t offset;
+        std::size_t length;
+    };
+    std::string raw_;
+    std::string folded_;
+    std::vector<Entry> entries_;
+};
+
 bool entryExists(const std::string& path) {
     struct stat st {};
     return ::lstat(path.c_str(), &st) == 0;
@@ -152,23 +202,25 @@ bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b) {
 }
 
 DirListing listDirectory(const std::string& absPath) {
-    DirListing listing;
+    return listDirectory(absPath, "*");
+}
+
+DirListing listDirectory(const std::string& absPath, std::string_view filePattern) {
+    SortedNames files;
+    SortedNames subdirs;
     forEachVisibleEntry(absPath, [&](std::string_view name, DIR* dir, const dirent& entry) {
         switch (kindOf(dir, entry)) {
             case Kind::File:
-                listing.files.emplace_back(name);
+                if (matchesPattern(filePattern, name)) files.add(name);
                 break;
             case Kind::Directory:
-                listing.subdirs.emplace_back(name);
+                subdirs.add(name);
                 break;
             case Kind::Other:
                 break;
         }
     });
-    auto less = [](const std::string& a, const std::string& b) { return listOrderLess(a, b); };
-    std::sort(listing.files.begin(), listing.files.end(), less);
-    std::sort(listing.subdirs.begin(), listing.subdirs.end(), less);
-    return listing;
+    return DirListing{files.take(), subdirs.take()};
 }
 
 bool isDirectory(const std::string& path) {

@@ -28,6 +28,10 @@ bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b);
 // but cannot be read, and the errno's own number for anything else.
 DirListing listDirectory(const std::string& absPath);
 
+// The same, with only the files that match `filePattern` (see matchesPattern); directories are
+// never filtered. Filtering while reading spares sorting names the file list would not show.
+DirListing listDirectory(const std::string& absPath, std::string_view filePattern);
+
 bool isDirectory(const std::string& path);    // after following links
 bool isRegularFile(const std::string& path);  // after following links
 

@@ -66,11 +66,28 @@ TEST_F(MixedDirectory, KindsFollowLinks) {
 
 TEST(ListDirectory, SortsByFoldedNameThenRawBytes) {
     systest::TempTree tree;
-    for (const char* name : {"b", "B", "a", "_x", "A", "ab", "Z", "Ab", "aB"})
+    const Names names = {"b",           "B",           "a",         "_x",          "A",
+                         "ab",          "Z",           "Ab",        "aB",          "crew-long-b",
+                         "CREW-LONG-A", "Crew-Long-a", "crew-long", "CREW-LONGER", "crew-lonG"};
+    for (const auto& name : names)
         tree.file(name);
-    // "_" (0x5F) sits between the upper and lower case letters; folded it comes after "z".
-    EXPECT_EQ(sys::listDirectory(tree.root()).files,
-              (Names{"A", "a", "Ab", "aB", "ab", "B", "b", "Z", "_x"}));
+    // "_" (0x5F) sits between the upper and lower case letters and sorts after "Z". Beyond the
+    // first eight bytes the same rule holds, shorter names first.
+    const Names listed = sys::listDirectory(tree.root()).files;
+    EXPECT_EQ(listed,
+              (Names{"A", "a", "Ab", "aB", "ab", "B", "b", "crew-lonG", "crew-long", "CREW-LONG-A",
+                     "Crew-Long-a", "crew-long-b", "CREW-LONGER", "Z", "_x"}));
+    EXPECT_TRUE(std::is_sorted(listed.begin(), listed.end(), [](const auto& a, const auto& b) {
+        return sys::listOrderLess(a, b);
+    }));
+}
+
+TEST_F(MixedDirectory, PatternFiltersFilesButNeverDirectories) {
+    sys::DirListing listing = sys::listDirectory(tree.root(), "A*;*.TXT");
+    EXPECT_EQ(listing.files, (Names{"alpha.bsg"}));
+    EXPECT_EQ(listing.subdirs, (Names{"Other", "sub", "to-dir"}));
+    EXPECT_EQ(sys::listDirectory(tree.root(), "*.BSG").files,
+              (Names{"alpha.bsg", "Beta.BSG", "to-file.bsg", "to-hidden.bsg"}));
 }
 
 TEST(ListDirectory, OddNamesAreOrdinaryNames) {
