@@ -1,0 +1,367 @@
+#include "term/terminal.h"
+
+#include <curses.h>
+#include <fcntl.h>
+#include <langinfo.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <cwchar>
+#include <deque>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "term/input_decoder.h"
+#include "term/palette.h"
+#include "term/signals.h"
+
+namespace term {
+
+namespace {
+
+// Mouse modes are written one per sequence: some terminals apply only the first parameter of
+// a combined "ESC [ ? 1000 ; 1006 h".
+constexpr std::string_view kMouseOn[] = {"\x1b[?1000h", "\x1b[?1006h"};
+constexpr std::string_view kMouseOff[] = {"\x1b[?1006l", "\x1b[?1000l"};
+
+constexpr int kMinWidth = forms::kScreenWidth;
+constexpr int kMinHeight = 24;  // no window uses the 25th row, so 24 rows lose only desktop
+
+void writeAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t n = write(fd, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;  // a vanished terminal: there is nobody left to tell
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+}
+
+std::int64_t monotonicMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<std::int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1'000'000;
+}
+
+bool localeIsUtf8() {
+    std::string codeset = nl_langinfo(CODESET);
+    std::transform(codeset.begin(), codeset.end(), codeset.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return codeset == "utf-8" || codeset == "utf8";
+}
+
+struct FileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using File = std::unique_ptr<std::FILE, FileCloser>;
+
+// A stream of its own on a duplicate of `fd`, so closing it leaves the caller's descriptor open.
+File openStream(int fd, const char* mode) {
+    const int copy = fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    if (copy < 0)
+        throw TerminalError(std::string("cannot open the terminal: ") + std::strerror(errno));
+    std::FILE* f = fdopen(copy, mode);
+    if (f == nullptr) {
+        close(copy);
+        throw TerminalError(std::string("cannot open the terminal: ") + std::strerror(errno));
+    }
+    return File(f);
+}
+
+// One curses screen: endwin and delscreen on the way out.
+class CursesSession {
+public:
+    CursesSession(std::FILE* out, std::FILE* in) {
+        const char* name = std::getenv("TERM");
+        if (name == nullptr || *name == '\0')
+            throw TerminalError("cannot open the terminal: TERM is not set");
+        screen_ = newterm(nullptr, out, in);
+        if (screen_ == nullptr)
+            throw TerminalError(std::string("cannot open the terminal: unknown terminal type \"") +
+                                name + "\"");
+        set_term(screen_);
+        const char* cup = tigetstr(const_cast<char*>("cup"));
+        if (cup == nullptr || cup == reinterpret_cast<char*>(-1)) {
+            close();
+            throw TerminalError(std::string("cannot open the terminal: \"") + name +
+                                "\" cannot move the cursor");
+        }
+    }
+    ~CursesSession() { close(); }
+    CursesSession(const CursesSession&) = delete;
+    CursesSession& operator=(const CursesSession&) = delete;
+
+private:
+    void close() {
+        if (screen_ == nullptr) return;
+        endwin();
+        delscreen(screen_);
+        screen_ = nullptr;
+    }
+    SCREEN* screen_ = nullptr;
+};
+
+void checkIsTerminal(int fd, const char* what) {
+    if (!isatty(fd))
+        throw TerminalError(std::string("cannot open the terminal: standard ") + what +
+                            " is not a terminal");
+}
+
+}  // namespace
+
+class Terminal::Impl {
+public:
+    Impl(int inFd, int outFd)
+        : inFd_((checkIsTerminal(inFd, "input"), inFd)),
+          outFd_((checkIsTerminal(outFd, "output"), outFd)),
+          // The handlers go in before curses starts, so that curses installs none of its own
+          // (it would end the program from inside a signal handler).
+          signals_(outFd),
+          out_(openStream(outFd, "w")),
+          in_(openStream(inFd, "r")),
+          session_(out_.get(), in_.get()),
+          utf8_(localeIsUtf8()) {
+        raw();
+        noecho();
+        nonl();
+        keypad(stdscr, FALSE);  // keys are decoded from the bytes themselves
+        meta(stdscr, TRUE);
+        intrflush(stdscr, FALSE);
+        scrollok(stdscr, FALSE);
+        leaveok(stdscr, FALSE);
+        typeahead(-1);  // curses never reads our input, not even to cut a refresh short
+        if (has_colors()) {
+            start_color();
+            colors_ = COLORS >= 16 ? 16 : (COLORS >= 8 ? 8 : 0);
+        }
+        setCursor(false);
+        cchar_t blank;
+        setBlank(blank, 7, 0);
+        wbkgrndset(stdscr, &blank);
+        for (const auto seq : kMouseOn)
+            writeAll(outFd_, seq);
+    }
+
+    ~Impl() {
+        for (const auto seq : kMouseOff)
+            writeAll(outFd_, seq);
+        curs_set(1);
+        wattrset(stdscr, A_NORMAL);
+        // The curses session ends next (endwin), then the streams, then the signal handlers.
+    }
+
+    forms::Event nextEvent() {
+        for (;;) {
+            if (!queue_.empty()) {
+                const forms::Event e = queue_.front();
+                queue_.pop_front();
+                return e;
+            }
+            if (endOfInput_) return forms::Event::quit(forms::QuitReason::EndOfInput);
+
+            pollfd fds[2] = {{signals_.readFd(), POLLIN, 0}, {inFd_, POLLIN, 0}};
+            const int timeout = decoder_.pending() ? InputDecoder::kEscapeTimeoutMs : -1;
+            const int ready = poll(fds, 2, timeout);
+            if (ready < 0) {
+                if (errno == EINTR || errno == EAGAIN) continue;
+                endOfInput_ = true;
+                continue;
+            }
+            if (ready == 0) {
+                settle();
+                continue;
+            }
+            if (fds[0].revents & POLLIN) {
+                if (const auto quit = handleSignals()) return *quit;
+            }
+            if (fds[1].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) readInput();
+        }
+    }
+
+    void present(const forms::Screen& screen) {
+        last_ = screen;
+        paint();
+    }
+
+    void bell() { beep(); }
+
+private:
+    void setCursor(bool visible) {
+        if (cursorVisible_ == visible) return;
+        cursorVisible_ = visible;
+        curs_set(visible ? 1 : 0);
+    }
+
+    short pairFor(const CursesColors& c) {
+        if (colors_ == 0) return 0;
+        const auto key = static_cast<std::size_t>(c.fg * 16 + c.bg);
+        if (pairs_[key] == 0 && nextPair_ < COLOR_PAIRS) {
+            init_pair(nextPair_, c.fg, c.bg);
+            pairs_[key] = nextPair_++;
+        }
+        return pairs_[key];  // 0 (the terminal's own colours) only when pairs ran out
+    }
+
+    void setBlank(cchar_t& cell, forms::Color fg, forms::Color bg) {
+        const CursesColors c = mapColors(fg, bg, colors_);
+        const wchar_t wch[2] = {L' ', 0};
+        setcchar(&cell, wch, c.bold ? A_BOLD : A_NORMAL, pairFor(c), nullptr);
+    }
+
+    void drawCell(int y, int x, const forms::Cell& cell) {
+        const CursesColors c = mapColors(cell.fg, cell.bg, colors_);
+        attr_t attrs = A_NORMAL;
+        if (c.bold) attrs |= A_BOLD;
+        if (c.reverse) attrs |= A_REVERSE;
+        wchar_t wch[2] = {0, 0};
+        const char32_t glyph = isUnsafeGlyph(cell.ch) ? U'?' : cell.ch;
+        if (glyph < 0x7F || (utf8_ && wcwidth(static_cast<wchar_t>(glyph)) == 1)) {
+            wch[0] = static_cast<wchar_t>(glyph);
+        } else {
+            const Fallback f = asciiFallback(glyph);
+            if (f.acs) {
+                const chtype acs = NCURSES_ACS(f.ch);
+                wch[0] = static_cast<wchar_t>(acs & A_CHARTEXT);
+                attrs |= static_cast<attr_t>(acs & A_ATTRIBUTES);
+            } else {
+                wch[0] = static_cast<wchar_t>(f.ch);
+            }
+        }
+        cchar_t cc;
+        setcchar(&cc, wch, attrs, pairFor(c), nullptr);
+        mvwadd_wch(stdscr, y, x, &cc);  // ERR in the bottom-right corner, yet drawn
+    }
+
+    void paint() {
+        int rows = 0;
+        int cols = 0;
+        getmaxyx(stdscr, rows, cols);
+        werase(stdscr);
+        tooSmall_ = rows < kMinHeight || cols < kMinWidth;
+        if (tooSmall_) {
+            const std::string notice = "Z38 needs an 80 x 24 terminal; this one is " +
+                                       std::to_string(cols) + " x " + std::to_string(rows);
+            mvwaddnstr(stdscr, 0, 0, notice.c_str(), cols);
+            setCursor(false);
+        } else if (last_) {
+            const int height = std::min(rows, forms::kScreenHeight);
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < forms::kScreenWidth; ++x)
+                    drawCell(y, x, last_->at(x, y));
+            const forms::Cursor& cursor = last_->cursor;
+            const bool shown =
+                cursor.visible && forms::Screen::contains(cursor.x, cursor.y) && cursor.y < height;
+            setCursor(shown);
+            if (shown) wmove(stdscr, cursor.y, cursor.x);
+        }
+        wrefresh(stdscr);
+    }
+
+    void resize() {
+        winsize ws{};
+        if (ioctl(outFd_, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0)
+            resizeterm(ws.ws_row, ws.ws_col);
+        clearok(curscr, TRUE);  // the terminal may have moved its text about while resizing
+        paint();
+    }
+
+    std::optional<forms::Event> handleSignals() {
+        std::optional<forms::Event> quit;
+        bool resized = false;
+        for (const char note : signals_.drain()) {
+            switch (static_cast<SignalNote>(note)) {
+                case SignalNote::Resize:
+                    resized = true;
+                    break;
+                case SignalNote::Terminate:
+                    if (!quit) quit = forms::Event::quit(forms::QuitReason::Terminate);
+                    break;
+                case SignalNote::Hangup:
+                    if (!quit) quit = forms::Event::quit(forms::QuitReason::Hangup);
+                    break;
+                case SignalNote::Interrupt:
+                    if (!quit) quit = forms::Event::quit(forms::QuitReason::Interrupt);
+                    break;
+            }
+        }
+        if (resized) resize();
+        if (quit) quit->timeMs = monotonicMs();
+        return quit;
+    }
+
+    void readInput() {
+        char buf[4096];
+        const ssize_t n = read(inFd_, buf, sizeof buf);
+        if (n < 0 && (errno == EINTR || errno == EAGAIN)) return;
+        if (n <= 0) {
+            // End of input, or EIO from a pseudo-terminal whose other side has gone.
+            settle();
+            endOfInput_ = true;
+            return;
+        }
+        std::vector<forms::Event> events;
+        decoder_.feed(std::string_view(buf, static_cast<std::size_t>(n)), events);
+        enqueue(events);
+    }
+
+    void settle() {
+        std::vector<forms::Event> events;
+        decoder_.flush(events);
+        enqueue(events);
+    }
+
+    void enqueue(const std::vector<forms::Event>& events) {
+        const std::int64_t now = monotonicMs();
+        for (forms::Event e : events) {
+            // While the size notice hides the screen, input would act on windows nobody sees.
+            if (tooSmall_) continue;
+            if (e.type == forms::Event::Type::Mouse && !forms::Screen::contains(e.x, e.y)) continue;
+            e.timeMs = now;
+            queue_.push_back(e);
+        }
+    }
+
+    int inFd_;
+    int outFd_;
+    SignalHandlers signals_;
+    File out_;
+    File in_;
+    CursesSession session_;
+    bool utf8_;
+    int colors_ = 0;
+    std::array<short, 256> pairs_{};
+    short nextPair_ = 1;
+    bool cursorVisible_ = true;
+    bool tooSmall_ = false;
+    InputDecoder decoder_;
+    std::deque<forms::Event> queue_;
+    bool endOfInput_ = false;
+    std::optional<forms::Screen> last_;
+};
+
+Terminal::Terminal(int inFd, int outFd) : impl_(std::make_unique<Impl>(inFd, outFd)) {}
+
+Terminal::~Terminal() = default;
+
+forms::Event Terminal::nextEvent() {
+    return impl_->nextEvent();
+}
+
+void Terminal::present(const forms::Screen& screen) {
+    impl_->present(screen);
+}
+
+void Terminal::bell() {
+    impl_->bell();
+}
+
+}  // namespace term

@@ -1,0 +1,206 @@
+#include "term/input_decoder.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+using forms::Event;
+using term::InputDecoder;
+
+std::string describeAll(const std::vector<Event>& events) {
+    std::string s;
+    for (const Event& e : events) {
+        if (!s.empty()) s += " | ";
+        s += forms::describe(e);
+    }
+    return s;
+}
+
+// Feeds the bytes in one call and then lets the escape timeout pass.
+std::string decode(std::string_view bytes) {
+    InputDecoder d;
+    std::vector<Event> out;
+    d.feed(bytes, out);
+    d.flush(out);
+    return describeAll(out);
+}
+
+// Feeds one byte per call, as a slow link would deliver them, without any timeout in between.
+std::string decodeBytewise(std::string_view bytes) {
+    InputDecoder d;
+    std::vector<Event> out;
+    for (const char c : bytes)
+        d.feed(std::string_view(&c, 1), out);
+    d.flush(out);
+    return describeAll(out);
+}
+
+struct Case {
+    const char* name;
+    std::string_view bytes;
+    const char* expected;
+};
+
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.name;
+}
+
+// Every key form the supported terminals send.
+const Case kKeys[] = {
+    {"printable", "aZ~ ", "Key Char 'a' | Key Char 'Z' | Key Char '~' | Key Char ' '"},
+    {"utf8", "\xC3\xA9\xE2\x96\x91\xF0\x9F\x98\x80",
+     "Key Char '\xC3\xA9' | Key Char '\xE2\x96\x91' | Key Char '\xF0\x9F\x98\x80'"},
+    {"enter cr and lf", "\r\n", "Key Enter | Key Enter"},
+    {"tab", "\t", "Key Tab"},
+    {"backtab", "\x1b[Z", "Key BackTab"},
+    {"backspace del and bs", "\x7f\x08", "Key Backspace | Key Backspace"},
+    {"arrows csi", "\x1b[A\x1b[B\x1b[C\x1b[D", "Key Up | Key Down | Key Right | Key Left"},
+    {"arrows ss3", "\x1bOA\x1bOB\x1bOC\x1bOD", "Key Up | Key Down | Key Right | Key Left"},
+    {"home end xterm", "\x1b[H\x1b[F\x1bOH\x1bOF", "Key Home | Key End | Key Home | Key End"},
+    {"home end vt220", "\x1b[1~\x1b[4~", "Key Home | Key End"},
+    {"home end rxvt", "\x1b[7~\x1b[8~", "Key Home | Key End"},
+    {"editing keys", "\x1b[2~\x1b[3~\x1b[5~\x1b[6~",
+     "Key Insert | Key Delete | Key PageUp | Key PageDown"},
+    {"f1-f4 ss3", "\x1bOP\x1bOQ\x1bOR\x1bOS", "Key F1 | Key F2 | Key F3 | Key F4"},
+    {"f1-f5 vt220", "\x1b[11~\x1b[12~\x1b[13~\x1b[14~\x1b[15~",
+     "Key F1 | Key F2 | Key F3 | Key F4 | Key F5"},
+    {"f6-f12", "\x1b[17~\x1b[18~\x1b[19~\x1b[20~\x1b[21~\x1b[23~\x1b[24~",
+     "Key F6 | Key F7 | Key F8 | Key F9 | Key F10 | Key F11 | Key F12"},
+    {"f1-f5 linux console", "\x1b[[A\x1b[[B\x1b[[C\x1b[[D\x1b[[E",
+     "Key F1 | Key F2 | Key F3 | Key F4 | Key F5"},
+    {"xterm modifiers", "\x1b[1;2A\x1b[1;3B\x1b[1;5C\x1b[1;6D\x1b[1;7H",
+     "Key Shift+Up | Key Alt+Down | Key Ctrl+Right | Key Ctrl+Shift+Left | Key Ctrl+Alt+Home"},
+    {"modified f keys", "\x1b[1;5P\x1b[21;5~\x1b[3;2~\x1b[24;3~",
+     "Key Ctrl+F1 | Key Ctrl+F10 | Key Shift+Delete | Key Alt+F12"},
+    {"ctrl+f4 forms", "\x1b[14;5~\x1b[1;5S\x1bO5S\x1b[14^",
+     "Key Ctrl+F4 | Key Ctrl+F4 | Key Ctrl+F4 | Key Ctrl+F4"},
+    {"rxvt modifiers", "\x1b[a\x1bOd\x1b[2$\x1b[5@",
+     "Key Shift+Up | Key Ctrl+Left | Key Shift+Insert | Key Ctrl+Shift+PageUp"},
+    {"keypad application mode", "\x1bOM\x1bOp\x1bOy\x1bOk",
+     "Key Enter | Key Char '0' | Key Char '9' | Key Char '+'"},
+    {"alt and a key", "\x1bx\x1b\r", "Key Alt+Char 'x' | Key Alt+Enter"},
+    {"two escapes", "\x1b\x1b", "Key Escape | Key Escape"},
+    {"escape then a sequence", "\x1b\x1b[A", "Key Escape | Key Up"},
+};
+
+// SGR reports: 1-based cells in, 0-based out; the button in the low bits, 32 motion, 64 wheel.
+const Case kMouse[] = {
+    {"press and release", "\x1b[<0;1;1M\x1b[<0;1;1m",
+     "Mouse Press 0,0 button 0 | Mouse Release 0,0 button 0"},
+    {"middle and right", "\x1b[<1;10;5M\x1b[<2;80;25m",
+     "Mouse Press 9,4 button 1 | Mouse Release 79,24 button 2"},
+    {"wheel", "\x1b[<64;3;4M\x1b[<65;3;4M",
+     "Mouse WheelUp 2,3 button 0 | Mouse WheelDown 2,3 button 0"},
+    {"motion", "\x1b[<32;7;8M\x1b[<35;7;9M", "Mouse Move 6,7 button 0 | Mouse Move 6,8 button 0"},
+    {"modifier bits keep the button", "\x1b[<16;2;2M\x1b[<6;2;2M",
+     "Mouse Press 1,1 button 0 | Mouse Press 1,1 button 2"},
+    {"large coordinates", "\x1b[<0;300;200M", "Mouse Press 299,199 button 0"},
+    {"zero coordinate dropped", "\x1b[<0;0;5Mx", "Key Char 'x'"},
+    {"extra buttons and horizontal wheel dropped", "\x1b[<128;1;1M\x1b[<66;1;1Mx", "Key Char 'x'"},
+    {"wheel release dropped", "\x1b[<64;1;1mx", "Key Char 'x'"},
+    {"too few fields dropped", "\x1b[<0;5Mx", "Key Char 'x'"},
+    {"legacy x10 report", "\x1b[M !!\x1b[M#!!",
+     "Mouse Press 0,0 button 0 | Mouse Release 0,0 button 0"},
+};
+
+// Nothing a terminal can send, however malformed, leaves stray characters or hangs.
+const Case kGarbage[] = {
+    {"control codes ignored", std::string_view("\x01\x02\x03\x00\x1a\x1c\x1f", 7), ""},
+    {"c1 controls as utf8 ignored", "\xC2\x80\xC2\x9Bq", "Key Char 'q'"},
+    {"invalid utf8 dropped", "\xFF\xC0\xAF\x80\xED\xA0\x80z", "Key Char 'z'"},
+    {"truncated utf8 then ascii",
+     "\xE2\x96"
+     "a",
+     "Key Char 'a'"},
+    {"unknown csi dropped whole", "\x1b[99~\x1b[1;5X\x1b[?1;2c\x1b[200~k", "Key Char 'k'"},
+    {"sub-parameters dropped", "\x1b[1:5Ak", "Key Char 'k'"},
+    {"overlong sequence dropped whole",
+     "\x1b[1111111111111111111111111111111111111111111111111111111111;5~k", "Key Char 'k'"},
+    {"huge parameter does not wrap", "\x1b[<0;99999999999999999999;1M",
+     "Mouse Press 999999,0 button 0"},
+    {"sequence cut by a new one", "\x1b[1;\x1b[B", "Key Down"},
+    {"sequence cut by a control", "\x1b[1\rk", "Key Enter | Key Char 'k'"},
+};
+
+// Every table runs twice: in one feed and split into single bytes.
+class DecoderTable : public testing::TestWithParam<Case> {};
+
+TEST_P(DecoderTable, WholeAndSplit) {
+    const Case& c = GetParam();
+    EXPECT_EQ(decode(c.bytes), c.expected);
+    EXPECT_EQ(decodeBytewise(c.bytes), c.expected);
+}
+
+std::string caseName(const testing::TestParamInfo<Case>& info) {
+    std::string n;
+    for (const char* p = info.param.name; *p; ++p)
+        n += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+    return n;
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, DecoderTable, testing::ValuesIn(kKeys), caseName);
+INSTANTIATE_TEST_SUITE_P(Mouse, DecoderTable, testing::ValuesIn(kMouse), caseName);
+INSTANTIATE_TEST_SUITE_P(Garbage, DecoderTable, testing::ValuesIn(kGarbage), caseName);
+
+TEST(InputDecoder, LoneEscapeWaitsForTheTimeout) {
+    InputDecoder d;
+    std::vector<Event> out;
+    d.feed("\x1b", out);
+    EXPECT_TRUE(out.empty());
+    EXPECT_TRUE(d.pending());
+    d.flush(out);
+    EXPECT_EQ(describeAll(out), "Key Escape");
+    EXPECT_FALSE(d.pending());
+}
+
+TEST(InputDecoder, SequenceSplitAcrossFeedsCompletes) {
+    InputDecoder d;
+    std::vector<Event> out;
+    d.feed("\x1b[<0;1", out);
+    EXPECT_TRUE(d.pending());
+    d.feed("2;3", out);
+    d.feed("M\x1b[2", out);
+    d.feed("1;5~", out);
+    EXPECT_FALSE(d.pending());
+    EXPECT_EQ(describeAll(out), "Mouse Press 11,2 button 0 | Key Ctrl+F10");
+}
+
+TEST(InputDecoder, FlushSettlesPartialSequences) {
+    // ESC and one introducer alone are Alt and that key; a longer unfinished body is dropped,
+    // and the decoder is ready for plain keys afterwards.
+    const Case cases[] = {
+        {"esc [", "\x1b[", "Key Alt+Char '['"}, {"esc O", "\x1bO", "Key Alt+Char 'O'"},
+        {"partial csi", "\x1b[1;5", ""},        {"partial mouse", "\x1b[<0;1;", ""},
+        {"partial utf8", "\xE2\x96", ""},
+    };
+    for (const Case& c : cases) {
+        InputDecoder d;
+        std::vector<Event> out;
+        d.feed(c.bytes, out);
+        EXPECT_TRUE(d.pending()) << c.name;
+        d.flush(out);
+        d.feed("a", out);
+        const std::string tail = *c.expected ? std::string(" | ") : std::string();
+        EXPECT_EQ(describeAll(out), c.expected + tail + "Key Char 'a'") << c.name;
+    }
+}
+
+TEST(InputDecoder, EndlessSequenceStaysBoundedAndRecovers) {
+    InputDecoder d;
+    std::vector<Event> out;
+    const std::string digits(100000, '1');
+    d.feed("\x1b[", out);
+    d.feed(digits, out);
+    EXPECT_TRUE(out.empty());
+    EXPECT_TRUE(d.pending());
+    d.feed("~x", out);
+    EXPECT_EQ(describeAll(out), "Key Char 'x'");
+}
+
+}  // namespace
