@@ -1,0 +1,80 @@
+// Any bytes through the save-image check and slicing and through every record rule. The input is
+// tried as it stands (almost always refused), then forced into a save image so that the slicing
+// and every helper see arbitrary record bytes, and finally cut into a record of any length.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "crew/crew_table.h"
+#include "crew/record.h"
+#include "crew/save_file.h"
+#include "crew/tables.h"
+
+namespace {
+
+// Touches every result so that a bad read is made, not optimised away.
+std::size_t exercise(const crew::CrewRecord& record, const crew::FixedTables& t) {
+    std::size_t total = 0;
+    for (int s = 0; s <= static_cast<int>(crew::Skill::Navigation); ++s) {
+        const auto skill = static_cast<crew::Skill>(s);
+        total += crew::SkillText(crew::Score(record, skill), skill).size();
+    }
+    total += crew::RatingWord(crew::Morale(record)).size();
+    total += crew::NumberText(crew::Missions(record)).size();
+    total += crew::Name(record).size() + crew::MemberName(record).size();
+    total += crew::RankAndName(record, t).size();
+    for (const auto& medal : crew::MedalList(record, t))
+        total += medal.size() + 1;
+    total += crew::InHospital(record) ? 1 : 0;
+    total += static_cast<std::size_t>(crew::Wounded(record) + crew::MissionsLeft(record) +
+                                      crew::Health(record) + crew::Medical(record) +
+                                      crew::Gunnery(record) + crew::Piloting(record) +
+                                      crew::Bombing(record) + crew::Navigation(record) +
+                                      crew::Medals(record) + crew::Rank(record));
+    return total;
+}
+
+std::size_t exerciseTable(const crew::CrewTable& table, const crew::FixedTables& t) {
+    std::size_t total = 0;
+    for (int k = 0; k <= crew::CrewTable::Entries + 1; ++k)
+        total += exercise(table(k), t);
+    for (int p = -1; p <= 11; ++p) {
+        for (int view : {crew::CrewView, crew::HospitalView, 2}) {
+            const crew::ShownEntry shown = crew::ShownMember(table, p, view);
+            if (shown.entry < 0 || shown.entry > crew::CrewTable::Entries) __builtin_trap();
+            total += static_cast<std::size_t>(shown.entry) + shown.status.size() +
+                     shown.reportStatus.size() + crew::PositionName(p, t).size();
+        }
+    }
+    return total;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static const crew::FixedTables t = crew::FillTables();
+    const std::string bytes(reinterpret_cast<const char*>(data), size);
+    int shown = 0;
+    const crew::MessageBoxFn msgBox = [&shown](const std::string&, int, const std::string&) {
+        ++shown;
+        return 1;
+    };
+
+    crew::CrewTable table;
+    const auto asIs = crew::LoadSaveImage(bytes, table, msgBox);
+    // Exactly one of success and a shown message, and a failure leaves the table empty.
+    if (asIs.has_value() == (shown == 1)) __builtin_trap();
+    if (!asIs && !(table == crew::CrewTable())) __builtin_trap();
+
+    crew::SaveImage image = bytes;
+    image.resize(crew::SaveImageSize, '\0');
+    image.replace(0, crew::SaveSignature.size(), crew::SaveSignature);
+    const auto forced = crew::LoadSaveImage(image, table, msgBox);
+    if (!forced || forced->size() != crew::BomberNameLength) __builtin_trap();
+    if (table(20).size() != 42) __builtin_trap();
+    std::size_t total = exerciseTable(table, t) + crew::BomberName(bytes).size();
+
+    // A record of any length up to a whole slot, its length chosen by the first byte.
+    if (size > 0) total += exercise(bytes.substr(1, data[0] % 47), t);
+    return total == 0 ? 1 : 0;
+}
