@@ -21,10 +21,6 @@ namespace {
 
 enum class Kind { File, Directory, Other };
 
-unsigned char foldAscii(unsigned char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c - 'A' + 'a') : c;
-}
-
 // Lists fold to upper case, as DOS kept its names, so "_" and the other signs between "Z" and
 // "a" sort after the letters where a DOS user saw them.
 unsigned char upperAscii(unsigned char c) {
@@ -194,8 +190,8 @@ bool listOrderLess(std::string_view a, std::string_view b) {
 bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
-        if (foldAscii(static_cast<unsigned char>(a[i])) !=
-            foldAscii(static_cast<unsigned char>(b[i])))
+        if (upperAscii(static_cast<unsigned char>(a[i])) !=
+            upperAscii(static_cast<unsigned char>(b[i])))
             return false;
     }
     return true;
