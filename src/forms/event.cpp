@@ -8,13 +8,12 @@ namespace forms {
 namespace {
 
 constexpr std::array<const char*, 29> kKeyNames = {
-    "None", "Char", "Enter", "Escape", "Tab", "BackTab", "Backspace", "Delete", "Insert",
-    "Left", "Right", "Up", "Down", "Home", "End", "PageUp", "PageDown", "F1", "F2", "F3",
-    "F4", "F5", "F6", "F7", "F8", "F9", "F10", "F11", "F12"};
+    "None",  "Char", "Enter", "Escape", "Tab", "BackTab", "Backspace", "Delete", "Insert", "Left",
+    "Right", "Up",   "Down",  "Home",   "End", "PageUp",  "PageDown",  "F1",     "F2",     "F3",
+    "F4",    "F5",   "F6",    "F7",     "F8",  "F9",      "F10",       "F11",    "F12"};
 constexpr std::array<const char*, 5> kActions = {"Press", "Release", "WheelUp", "WheelDown",
                                                  "Move"};
-constexpr std::array<const char*, 4> kReasons = {"EndOfInput", "Terminate", "Hangup",
-                                                 "Interrupt"};
+constexpr std::array<const char*, 4> kReasons = {"EndOfInput", "Terminate", "Hangup", "Interrupt"};
 
 }  // namespace
 

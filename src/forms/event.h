@@ -55,8 +55,8 @@ struct Event {
 
     // Type::Key
     Key key = Key::None;
-    char32_t ch = 0;          // Key::Char: the character (printable, never a control)
-    std::uint8_t mods = 0;    // mod:: bits
+    char32_t ch = 0;        // Key::Char: the character (printable, never a control)
+    std::uint8_t mods = 0;  // mod:: bits
 
     // Type::Mouse: cell coordinates, 0-based from the screen's top-left
     MouseAction action = MouseAction::Press;

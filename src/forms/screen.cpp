@@ -6,7 +6,8 @@ namespace forms {
 
 std::string Screen::rowText(int y) const {
     std::string row;
-    for (int x = 0; x < kScreenWidth; ++x) text::appendUtf8(row, at(x, y).ch);
+    for (int x = 0; x < kScreenWidth; ++x)
+        text::appendUtf8(row, at(x, y).ch);
     return row;
 }
 

@@ -1,0 +1,68 @@
+// The one object that owns the program's state: the fixed tables, the crew table, the hospital
+// rows, the printer and the five windows. Nothing of it is global; tests build a fresh one per
+// case on a headless backend.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "crew/crew_table.h"
+#include "crew/tables.h"
+#include "filedlg/get_file.h"
+#include "forms/application.h"
+#include "printer/printer.h"
+#include "windows/about.h"
+#include "windows/crew_stat.h"
+#include "windows/hospital.h"
+#include "windows/main_menu.h"
+
+namespace app {
+
+// The two parallel columns behind the hospital list, indexed by list row.
+struct HospitalRows {
+    std::array<std::int16_t, 11> position{};
+    std::array<std::int16_t, 11> missionsLeft{};
+};
+
+class Program {
+public:
+    // `startDirectory` is where the file dialog opens first: the directory the program was
+    // started in.
+    Program(forms::Backend& backend, sys::Printer& printer, std::string startDirectory);
+    ~Program();
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+
+    // Start-up, the run and the shutdown; returns the exit status. File, Exit ends the program
+    // from inside its handler by forms::EndProgram, which passes through here to the caller.
+    int run();
+
+    // Loads the five windows; false after the failure message was shown.
+    bool LoadDialogs();
+    void CloseDialogs();
+
+    int msgBox(const std::string& text, int style, const std::string& title) {
+        return app.msgBox(text, style, title);
+    }
+
+    forms::Application app;
+    const crew::FixedTables tables;
+    crew::CrewTable CrewTable;
+    HospitalRows hospitalRows;
+    sys::Printer& printer;
+    const std::string startDirectory;
+    bool DialogsLoaded = false;
+
+    // A test seam: called before each window is loaded, so a test can make loading fail.
+    std::function<void(const forms::Form&)> beforeLoad;
+
+    filedlg::GetFile frmGetFile;
+    windows::MainMenu frmMainMenu;
+    windows::About frmAbout;
+    windows::CrewStat frmCrewStat;
+    windows::Hospital frmHospital;
+};
+
+}  // namespace app

@@ -1,0 +1,82 @@
+// The toolkit's event loop: the stack of shown forms, modal loops, mouse clicks and double
+// clicks, message boxes, the screen-wide settings and painting the screen.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "forms/backend.h"
+#include "forms/screen.h"
+#include "forms/settings.h"
+
+namespace forms {
+
+class Form;
+
+namespace msgbox {
+inline constexpr int OkOnly = 0;
+inline constexpr int OkCancel = 1;
+inline constexpr int DefaultButton2 = 256;
+inline constexpr int Ok = 1;  // answers
+inline constexpr int Cancel = 2;
+}  // namespace msgbox
+
+class Application {
+public:
+    explicit Application(Backend& backend);
+    ~Application();
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
+
+    Backend& backend() { return backend_; }
+
+    // Screen-wide settings by index (see settings.h); changing one repaints.
+    int setting(int index) const;
+    void setSetting(int index, int value);
+
+    // A modal message box; style 0 OK, 1 OK/Cancel with OK the default, 257 with Cancel the
+    // default. Returns 1 for OK, 2 for Cancel.
+    int msgBox(std::string_view text, int style, std::string_view title);
+
+    // Ends the program from inside a handler (throws EndProgram).
+    [[noreturn]] void end(int status = 0);
+
+    // The form that takes input now: the top of the stack of shown forms.
+    Form* activeForm() const;
+
+    const Screen& screen() const { return screen_; }
+    // Composes the screen from the desktop and the shown forms and presents it.
+    void repaint();
+
+    // --- for forms ---
+    void runModal(Form& f);
+    void pushShown(Form& f);
+    void removeShown(Form& f);
+    bool isShown(const Form& f) const;
+    // The double-click interval, in milliseconds.
+    static constexpr std::int64_t kDoubleClickMs = 500;
+
+private:
+    void dispatch(const Event& e);
+    void route(const Event& e);
+    void routeMouse(const Event& e);
+    void reportUntrapped(int number);
+
+    Backend& backend_;
+    Screen screen_;
+    ScreenSettings settings_;
+    std::vector<Form*> shown_;  // bottom to top
+
+    // Mouse state: where the left button went down, and the last click, for double clicks.
+    bool pressed_ = false;
+    int pressX_ = -1, pressY_ = -1;
+    bool pressTaken_ = false;
+    bool swallowRelease_ = false;
+    bool haveClick_ = false;
+    int clickX_ = -1, clickY_ = -1;
+    std::int64_t clickTime_ = 0;
+};
+
+}  // namespace forms

@@ -1,0 +1,298 @@
+#include "forms/menu.h"
+
+#include <algorithm>
+
+#include "forms/form.h"
+#include "forms/settings.h"
+#include "text/utf8.h"
+
+namespace forms {
+namespace {
+
+int cellsOf(std::string_view s) {
+    return static_cast<int>(text::charCount(s));
+}
+
+}  // namespace
+
+MenuItem::MenuItem(Form& form, std::string name, int level, std::string caption)
+    : Control(form, std::move(name)),
+      level_(level),
+      designCaption_(caption),
+      caption_(std::move(caption)) {}
+
+const std::string& MenuItem::caption() const {
+    return touch(), caption_;
+}
+void MenuItem::setCaption(std::string v) {
+    touch(), caption_ = std::move(v);
+}
+bool MenuItem::checked() const {
+    return touch(), checked_;
+}
+void MenuItem::setChecked(bool v) {
+    touch(), checked_ = v;
+}
+void MenuItem::resetOwn() {
+    caption_ = designCaption_;
+    checked_ = false;
+}
+
+MenuBar::MenuBar(std::vector<MenuItem*> items) {
+    for (MenuItem* m : items) {
+        if (m->level() <= 0) {
+            bar_.push_back({m, {}});
+        } else if (bar_.empty()) {
+            continue;
+        } else if (m->level() == 1 || bar_.back().children.empty()) {
+            bar_.back().children.push_back({m, {}});
+        } else {
+            bar_.back().children.back().children.push_back({m, {}});
+        }
+    }
+}
+
+bool MenuBar::usable(const Node& n) const {
+    return n.item->visible() && n.item->enabled() && !n.item->separator();
+}
+
+void MenuBar::close() {
+    active_ = false;
+    drops_.clear();
+}
+
+Rect MenuBar::dropBox(const std::vector<Node>& nodes, int x, int y) const {
+    int widest = 0;
+    for (const Node& n : nodes)
+        widest = std::max(widest, cellsOf(n.item->caption()));
+    const int w = widest + 6;
+    const int h = static_cast<int>(nodes.size()) + 2;
+    x = std::clamp(x, 0, std::max(0, kScreenWidth - w));
+    y = std::clamp(y, 0, std::max(0, kScreenHeight - 1 - h));
+    return {x, y, w, h};
+}
+
+int MenuBar::step(const std::vector<Node>& nodes, int from, int dir) const {
+    const int n = static_cast<int>(nodes.size());
+    for (int k = 1; k <= n; ++k) {
+        const int i = ((from + dir * k) % n + n) % n;
+        if (usable(nodes[static_cast<std::size_t>(i)])) return i;
+    }
+    return -1;
+}
+
+void MenuBar::openBar(int index, bool withDrop) {
+    active_ = true;
+    barIndex_ = index;
+    drops_.clear();
+    const Node& n = bar_[static_cast<std::size_t>(index)];
+    if (!withDrop || !usable(n) || n.children.empty()) return;
+    const int x =
+        barX_.size() > static_cast<std::size_t>(index) ? barX_[static_cast<std::size_t>(index)] : 0;
+    drops_.push_back({&n.children, dropBox(n.children, x, barRow_ + 1), step(n.children, -1, 1)});
+}
+
+void MenuBar::openChild() {
+    const Drop& d = drops_.back();
+    if (d.selected < 0) return;
+    const Node& n = (*d.nodes)[static_cast<std::size_t>(d.selected)];
+    if (n.children.empty() || !usable(n)) return;
+    Rect box = dropBox(n.children, d.box.right() - 1, d.box.y + d.selected);
+    if (box.x < d.box.right() - 1) box.x = std::max(0, d.box.x - box.w + 1);
+    drops_.push_back({&n.children, box, step(n.children, -1, 1)});
+}
+
+bool MenuBar::choose(MenuItem*& chosen) {
+    const Drop& d = drops_.back();
+    if (d.selected < 0) return false;
+    const Node& n = (*d.nodes)[static_cast<std::size_t>(d.selected)];
+    if (!usable(n)) return false;
+    if (!n.children.empty()) {
+        openChild();
+        return true;
+    }
+    chosen = n.item;
+    close();
+    return true;
+}
+
+bool MenuBar::key(const Event& e, MenuItem*& chosen) {
+    if (bar_.empty()) return false;
+    if (!active_) {
+        if (e.key != Key::F10) return false;
+        openBar(0, false);
+        return true;
+    }
+    const int n = static_cast<int>(bar_.size());
+    switch (e.key) {
+        case Key::F10:
+            close();
+            break;
+        case Key::Escape:
+            if (drops_.empty())
+                close();
+            else
+                drops_.pop_back();
+            break;
+        case Key::Left:
+            if (drops_.size() > 1)
+                drops_.pop_back();
+            else
+                openBar((barIndex_ + n - 1) % n, !drops_.empty());
+            break;
+        case Key::Right: {
+            if (!drops_.empty()) {
+                const Drop& d = drops_.back();
+                if (d.selected >= 0 &&
+                    !(*d.nodes)[static_cast<std::size_t>(d.selected)].children.empty()) {
+                    openChild();
+                    break;
+                }
+            }
+            openBar((barIndex_ + 1) % n, !drops_.empty());
+            break;
+        }
+        case Key::Down:
+        case Key::Up:
+            if (drops_.empty()) {
+                if (e.key == Key::Down) openBar(barIndex_, true);
+            } else {
+                Drop& d = drops_.back();
+                const int next = step(*d.nodes, d.selected, e.key == Key::Down ? 1 : -1);
+                if (next >= 0) d.selected = next;
+            }
+            break;
+        case Key::Home:
+        case Key::End:
+            if (!drops_.empty()) {
+                Drop& d = drops_.back();
+                const int next = e.key == Key::Home
+                                     ? step(*d.nodes, -1, 1)
+                                     : step(*d.nodes, static_cast<int>(d.nodes->size()), -1);
+                if (next >= 0) d.selected = next;
+            }
+            break;
+        case Key::Enter:
+            if (drops_.empty()) {
+                const Node& b = bar_[static_cast<std::size_t>(barIndex_)];
+                if (b.children.empty() && usable(b)) {
+                    chosen = b.item;
+                    close();
+                } else {
+                    openBar(barIndex_, true);
+                }
+            } else {
+                choose(chosen);
+            }
+            break;
+        default:
+            break;  // the menu keeps every key while it is active
+    }
+    return true;
+}
+
+bool MenuBar::contains(int x, int y) const {
+    if (y == barRow_ && !barX_.empty() && x >= barX_.front() && x < barEnd_) return true;
+    return std::any_of(drops_.begin(), drops_.end(),
+                       [&](const Drop& d) { return d.box.contains(x, y); });
+}
+
+bool MenuBar::press(int x, int y, MenuItem*&) {
+    for (int k = static_cast<int>(drops_.size()) - 1; k >= 0; --k) {
+        Drop& d = drops_[static_cast<std::size_t>(k)];
+        if (!d.box.contains(x, y)) continue;
+        const int row = y - d.box.y - 1;
+        drops_.resize(static_cast<std::size_t>(k) + 1);
+        Drop& top = drops_.back();
+        if (row >= 0 && row < static_cast<int>(top.nodes->size()) &&
+            usable((*top.nodes)[static_cast<std::size_t>(row)])) {
+            top.selected = row;
+            openChild();
+        }
+        return true;
+    }
+    if (y == barRow_) {
+        for (std::size_t i = 0; i < bar_.size() && i < barX_.size(); ++i) {
+            const int x0 = barX_[i];
+            const int x1 = x0 + cellsOf(bar_[i].item->caption()) + 2;
+            if (x < x0 || x >= x1) continue;
+            if (active_ && !drops_.empty() && barIndex_ == static_cast<int>(i)) {
+                close();
+            } else if (usable(bar_[i])) {
+                openBar(static_cast<int>(i), true);
+            } else {
+                close();
+            }
+            return true;
+        }
+    }
+    if (active_) {
+        close();
+        return true;
+    }
+    return false;
+}
+
+bool MenuBar::release(int x, int y, MenuItem*& chosen) {
+    if (!active_ || drops_.empty()) return active_;
+    Drop& d = drops_.back();
+    if (!d.box.contains(x, y)) return true;
+    const int row = y - d.box.y - 1;
+    if (row == d.selected && row >= 0) {
+        const Node& n = (*d.nodes)[static_cast<std::size_t>(row)];
+        if (n.children.empty() && usable(n)) {
+            chosen = n.item;
+            close();
+        }
+    }
+    return true;
+}
+
+void MenuBar::paint(Painter& p, int x0, int x1, int row, const int* s) {
+    barRow_ = row;
+    barX_.clear();
+    const auto back = static_cast<Color>(s[setting::MenuBack]);
+    const auto fore = static_cast<Color>(s[setting::MenuFore]);
+    p.fill(Rect{x0, row, x1 - x0, 1}, U' ', fore, back);
+    int x = x0;
+    for (std::size_t i = 0; i < bar_.size(); ++i) {
+        const MenuItem* m = bar_[i].item;
+        barX_.push_back(x);
+        if (!m->visible()) continue;
+        const bool lit = active_ && barIndex_ == static_cast<int>(i);
+        const Color bg = lit ? Color(s[setting::MenuHighlightBack]) : back;
+        const Color fg = lit ? Color(s[setting::MenuHighlightFore])
+                             : (m->enabled() ? fore : Color(s[setting::MenuDisabledFore]));
+        const std::string label = " " + m->caption() + " ";
+        x += p.text(x, row, x1 - x, label, fg, bg);
+    }
+    barEnd_ = x;
+}
+
+void MenuBar::paintDrops(Painter& p, const int* s) {
+    const auto back = static_cast<Color>(s[setting::MenuBack]);
+    const auto fore = static_cast<Color>(s[setting::MenuFore]);
+    for (const Drop& d : drops_) {
+        p.fill(d.box, U' ', fore, back);
+        p.box(d.box, fore, back);
+        for (std::size_t i = 0; i < d.nodes->size(); ++i) {
+            const Node& n = (*d.nodes)[i];
+            const int y = d.box.y + 1 + static_cast<int>(i);
+            if (n.item->separator()) {
+                p.separator(d.box.x, y, d.box.w, fore, back);
+                continue;
+            }
+            const bool lit = static_cast<int>(i) == d.selected;
+            const Color bg = lit ? Color(s[setting::MenuHighlightBack]) : back;
+            const Color fg = lit ? Color(s[setting::MenuHighlightFore])
+                                 : (usable(n) ? fore : Color(s[setting::MenuDisabledFore]));
+            const Rect line{d.box.x + 1, y, d.box.w - 2, 1};
+            p.fill(line, U' ', fg, bg);
+            if (n.item->checked()) p.put(line.x, y, U'\u221A', fg, bg);
+            p.text(line.x + 1, y, line.w - 4, n.item->caption(), fg, bg);
+            if (!n.children.empty()) p.put(line.right() - 2, y, U'\u25BA', fg, bg);
+        }
+    }
+}
+
+}  // namespace forms

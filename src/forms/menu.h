@@ -1,0 +1,79 @@
+// Menus: items are numbered controls of their form, declared in display order with a level
+// (0 the bar, 1 a drop-down, 2 a submenu), as a menu editor lists them. MenuBar draws them and
+// handles the keyboard (F10, arrows, Enter, Esc) and the mouse.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "forms/control.h"
+
+namespace forms {
+
+class MenuItem : public Control {
+public:
+    // A caption of "-" makes a separator line.
+    MenuItem(Form& form, std::string name, int level, std::string caption);
+    int level() const { return level_; }
+    bool separator() const { return designCaption_ == "-"; }
+    const std::string& caption() const;
+    void setCaption(std::string v);
+    bool checked() const;
+    void setChecked(bool v);
+    Handler onClick;
+
+    void paint(Painter&, bool) override {}
+
+protected:
+    void resetOwn() override;
+
+private:
+    int level_;
+    std::string designCaption_;
+    std::string caption_;
+    bool checked_ = false;
+};
+
+class MenuBar {
+public:
+    explicit MenuBar(std::vector<MenuItem*> items);
+    bool empty() const { return bar_.empty(); }
+    bool active() const { return active_; }
+    void close();
+    // `row` is the screen row of the bar, [x0, x1) its columns.
+    void paint(Painter& p, int x0, int x1, int row, const int* settings);
+    void paintDrops(Painter& p, const int* settings);
+    // Input while the form is active. Returns true when the menu used it; a chosen item is
+    // returned through `chosen` (its Click is raised by the caller after the menu has closed).
+    bool key(const Event& e, MenuItem*& chosen);
+    bool press(int x, int y, MenuItem*& chosen);
+    bool release(int x, int y, MenuItem*& chosen);
+    bool contains(int x, int y) const;
+
+private:
+    struct Node {
+        MenuItem* item;
+        std::vector<Node> children;
+    };
+    struct Drop {
+        const std::vector<Node>* nodes;
+        Rect box;
+        int selected;
+    };
+    bool usable(const Node& n) const;
+    void openBar(int index, bool withDrop);
+    void openChild();
+    int step(const std::vector<Node>& nodes, int from, int dir) const;
+    Rect dropBox(const std::vector<Node>& nodes, int x, int y) const;
+    bool choose(MenuItem*& chosen);
+
+    std::vector<Node> bar_;
+    std::vector<int> barX_;  // column of each bar item, set when painted
+    int barRow_ = 0;
+    int barEnd_ = 0;
+    bool active_ = false;
+    int barIndex_ = 0;
+    std::vector<Drop> drops_;  // open drop-down, then its submenu
+};
+
+}  // namespace forms

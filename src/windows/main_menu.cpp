@@ -1,0 +1,54 @@
+#include "windows/main_menu.h"
+
+#include "app/program.h"
+#include "print/report.h"
+
+namespace windows {
+
+MainMenu::MainMenu(app::Program& program) : Form(program.app, "frmMainMenu"), program_(program) {
+    mnuOpen.onClick = [this] { mnuOpen_Click(); };
+    mnuDelete.onClick = [this] { mnuDelete_Click(); };
+    mnuAbout.onClick = [this] { mnuAbout_Click(); };
+    mnuExit.onClick = [this] { mnuExit_Click(); };
+    forms::MenuItem* positions[] = {&mnuBomb,  &mnuNav,  &mnuPilot, &mnuCopilot, &mnuEngTop,
+                                    &mnuRadio, &mnuBall, &mnuLeft,  &mnuRight,   &mnuTail};
+    for (int k = 1; k <= 10; ++k)
+        positions[k - 1]->onClick = [this, k] { ViewPosition(k); };
+    mnuHospital.onClick = [this] { mnuHospital_Click(); };
+    mnuPrintActive.onClick = [this] { mnuPrintActive_Click(); };
+    mnuPrintHospital.onClick = [this] { mnuPrintHospital_Click(); };
+    mnuPrintAll.onClick = [this] { mnuPrintAll_Click(); };
+    mnuPageBreak.onClick = [this] { mnuPageBreak_Click(); };
+}
+
+void MainMenu::design() {
+    setCaption("BOMBER:");
+    move(2, 1, 76, 23);
+    setBorderStyle(1);
+    setControlBox(true);
+    setMinButton(false);
+    setMaxButton(false);
+    setBackColor(7);
+    setForeColor(0);
+    mnuView.setEnabled(false);
+}
+
+void MainMenu::mnuExit_Click() {
+    program_.app.end(0);
+}
+
+void MainMenu::mnuPageBreak_Click() {
+    mnuPageBreak.setChecked(!mnuPageBreak.checked());
+}
+
+void MainMenu::mnuPrintActive_Click() {
+    print::PrintActive(program_);
+}
+void MainMenu::mnuPrintHospital_Click() {
+    print::PrintHospital(program_);
+}
+void MainMenu::mnuPrintAll_Click() {
+    print::PrintAll(program_);
+}
+
+}  // namespace windows

@@ -1,0 +1,76 @@
+// A whole program on the headless backend, with a capturing printer and a private temporary
+// directory as the directory it was started in. One fresh fixture per test case.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "app/program.h"
+#include "forms/headless.h"
+#include "printer/capture_printer.h"
+#include "text/cp437.h"
+
+namespace apptest {
+
+class ScratchDir {
+public:
+    ScratchDir() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "z38app.XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+        path_ = pattern;
+    }
+    ScratchDir(const ScratchDir&) = delete;
+    ScratchDir& operator=(const ScratchDir&) = delete;
+    ~ScratchDir() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    const std::string& path() const { return path_; }
+    std::string file(const std::string& name) const { return path_ + "/" + name; }
+    void write(const std::string& name, const std::string& bytes) const {
+        std::ofstream out(file(name), std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    }
+
+private:
+    std::string path_;
+};
+
+struct ProgramFixture {
+    forms::HeadlessBackend backend;
+    sys::CapturePrinter printer;
+    ScratchDir dir;
+    app::Program program{backend, printer, dir.path()};
+
+    // What start-up does before it shows the main window, without showing it.
+    void startUp() {
+        ASSERT_TRUE(program.LoadDialogs());
+        program.app.setSetting(16, 5);
+        program.app.setSetting(5, 1);
+    }
+
+    // Puts a crew in place as a successful Open does.
+    void useCrew(const crew::CrewTable& table, const std::string& bomberName) {
+        program.CrewTable = table;
+        program.frmMainMenu.setCaption("BOMBER: " + text::fromCp437(bomberName));
+        program.frmMainMenu.control(7).setEnabled(true);
+    }
+
+    const forms::Screen& screen() const { return backend.screen(); }
+    bool shows(std::string_view text) const { return forms::findText(screen(), text).has_value(); }
+    std::pair<int, int> where(std::string_view text) const {
+        auto at = forms::findText(screen(), text);
+        if (!at) ADD_FAILURE() << "not on screen: " << text << "\n" << screen().text();
+        return at.value_or(std::make_pair(0, 0));
+    }
+    void clickOn(std::string_view text) {
+        auto [x, y] = where(text);
+        backend.click(x, y);
+    }
+};
+
+}  // namespace apptest
