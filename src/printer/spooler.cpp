@@ -148,6 +148,11 @@ public:
         {
             const SigpipeGuard guard;
             sent = cupsWriteRequestData(document_.get(), line.data(), line.size());
+            // libcups would hold lines back until 32 KiB gather; sending each at once makes a
+            // scheduler that went away show at the line, not only when the command ends.
+            if (sent == HTTP_STATUS_CONTINUE && httpFlushWrite(document_.get()) < 0) {
+                sent = HTTP_STATUS_ERROR;
+            }
         }
         if (sent != HTTP_STATUS_CONTINUE) {
             // The stream is broken; a later line starts a new spooler job rather than being lost.

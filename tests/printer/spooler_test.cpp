@@ -112,3 +112,24 @@ TEST_F(Spooler, UnknownDestinationIsNotOnLine) {
 }
 
 }  // namespace
+
+namespace {
+
+// A scheduler of its own, since this test stops it.
+TEST(SpoolerGone, SchedulerStoppingMidJobIsNotOnLine) {
+    if (!PrivateCupsd::available()) GTEST_SKIP() << "cupsd is not installed (cups-daemon)";
+    auto cupsd = std::make_unique<PrivateCupsd>();
+    cupsd->applyEnvironment(PrivateCupsd::captureQueue);
+    auto printer = sys::makeSystemPrinter({(cupsd->root() / "no-lp0").string(), 1s});
+    auto job = printer->startJob("Print All");
+    job->checkReady();
+    job->writeLine("first");
+    cupsd.reset();
+    // The write meets a closed socket: an error number, not a SIGPIPE that ends the program.
+    EXPECT_EQ(errorOf([&] { job->writeLine("second"); }), sys::err::DeviceFault);
+    EXPECT_EQ(errorOf([&] { job->writeLine("third"); }), sys::err::DeviceFault);
+    EXPECT_EQ(errorOf([&] { job->checkReady(); }), sys::err::DeviceFault);
+    EXPECT_NO_THROW(job->close());
+}
+
+}  // namespace
