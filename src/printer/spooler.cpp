@@ -93,8 +93,9 @@ public:
     ~SpoolerJob() override {
         try {
             close();
-        } catch (const RuntimeError&) {
-            // An error path is already unwinding; the lines sent so far are in the queue.
+        } catch (...) {
+            // An error path is already unwinding and has its own message to show; the lines
+            // sent so far are in the queue.
         }
     }
 

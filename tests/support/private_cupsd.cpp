@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -361,7 +362,9 @@ std::vector<std::string> PrivateCupsd::captures() const {
     std::vector<std::pair<long, fs::path>> files;
     for (const fs::directory_entry& entry : fs::directory_iterator(root_ / "out")) {
         const std::string name = entry.path().filename().string();
-        if (name.empty() || !std::all_of(name.begin(), name.end(), ::isdigit)) continue;
+        if (name.empty() || !std::all_of(name.begin(), name.end(),
+                                         [](unsigned char c) { return std::isdigit(c) != 0; }))
+            continue;
         files.emplace_back(std::stol(name), entry.path());
     }
     std::sort(files.begin(), files.end());
