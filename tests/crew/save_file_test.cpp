@@ -25,7 +25,7 @@ crew::SaveImage makeImage(std::size_t length = crew::SaveImageSize) {
         image[i] = static_cast<char>((i * 7 + i / 256) % 256);
     const std::string head = "Z38CData";
     image.replace(0, head.size(), head.substr(0, std::min(head.size(), length)));
-    if (length >= 32) image.replace(16, 16, std::string("Tin Goose\0\0\0\0\0\0\0", 16));
+    if (length >= 32) image.replace(16, 16, std::string("Paper Heron\0\0\0\0\0", 16));
     return image;
 }
 
@@ -54,12 +54,12 @@ protected:
 
 TEST_F(LoadSaveFileTest, GoodFileFillsEverySlot) {
     const crew::SaveImage image = makeImage();
-    dir.write("GOOSE.BSG", image);
-    const auto name = load("GOOSE.BSG");
+    dir.write("HERON.BSG", image);
+    const auto name = load("HERON.BSG");
     ASSERT_TRUE(name.has_value());
     EXPECT_TRUE(messages.empty());
     // The name keeps its NUL fill, unchanged.
-    EXPECT_EQ(*name, std::string("Tin Goose\0\0\0\0\0\0\0", 16));
+    EXPECT_EQ(*name, std::string("Paper Heron\0\0\0\0\0", 16));
     EXPECT_EQ(table(1), image.substr(298, 46));    // positions 299-344
     EXPECT_EQ(table(2), image.substr(344, 46));    // 345-390
     EXPECT_EQ(table(11), image.substr(758, 46));   // 759-804
@@ -139,9 +139,9 @@ TEST_F(LoadSaveFileTest, ReadOnlyFileLoadsAndIsLeftUnchanged) {
 }
 
 TEST_F(LoadSaveFileTest, NameTypedInAnotherCaseAndTrailingSlashFindTheFile) {
-    dir.write("GOOSE.BSG", makeImage());
-    EXPECT_TRUE(load("goose.bsg").has_value());
-    EXPECT_TRUE(crew::LoadSaveFile(dir.path() + "/", "GOOSE.BSG", table, tables, {}).has_value());
+    dir.write("HERON.BSG", makeImage());
+    EXPECT_TRUE(load("heron.bsg").has_value());
+    EXPECT_TRUE(crew::LoadSaveFile(dir.path() + "/", "HERON.BSG", table, tables, {}).has_value());
     EXPECT_TRUE(messages.empty());
 }
 
@@ -155,7 +155,7 @@ TEST(ReadSaveImage, InMemoryChecksAndSlices) {
 }
 
 TEST(BomberName, SixteenBytesWhateverTheImage) {
-    EXPECT_EQ(crew::BomberName(makeImage()), std::string("Tin Goose\0\0\0\0\0\0\0", 16));
+    EXPECT_EQ(crew::BomberName(makeImage()), std::string("Paper Heron\0\0\0\0\0", 16));
     EXPECT_EQ(crew::BomberName(""), std::string(16, '\0'));
     EXPECT_EQ(crew::BomberName(std::string(20, 'x')), std::string(4, 'x') + std::string(12, '\0'));
 }
