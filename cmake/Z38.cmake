@@ -27,7 +27,9 @@ function(z38_test name)
     add_executable(${name} ${ARG_SOURCES})
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
     target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main z38_warnings)
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-                         PROPERTIES LABELS "${ARG_LABELS}" ENVIRONMENT
-                         "Z38_BINARY=${PROJECT_BINARY_DIR}/z38;Z38_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+    set(props ENVIRONMENT "Z38_BINARY=${PROJECT_BINARY_DIR}/z38;Z38_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+    if(ARG_LABELS)
+        list(APPEND props LABELS "${ARG_LABELS}")
+    endif()
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES ${props})
 endfunction()
