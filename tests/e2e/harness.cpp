@@ -199,7 +199,11 @@ PtySession::PtySession(PtyOptions options)
         envp.push_back(s.data());
     envp.push_back(nullptr);
 
-    std::vector<std::string> argStrings{options.program};
+    // The child enters the working directory before exec, so a relative program path is
+    // resolved against ours first.
+    std::string path = options.program;
+    if (path.find('/') != std::string::npos) path = std::filesystem::absolute(path).string();
+    std::vector<std::string> argStrings{path};
     argStrings.insert(argStrings.end(), options.args.begin(), options.args.end());
     std::vector<char*> argv;
     for (auto& s : argStrings)

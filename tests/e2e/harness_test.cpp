@@ -1,6 +1,7 @@
 // The harness itself, checked against small shell scripts whose output is known exactly.
 #include <signal.h>
 
+#include <filesystem>
 #include <string>
 
 #include "e2e/harness.h"
@@ -112,6 +113,8 @@ TEST(PtySession, StartsWithTheGivenTerminalLocaleAndDirectory) {
     PtyOptions options = shell("printf '%s|%s|%s|%s' \"$TERM\" \"$LANG\" \"$PWD\" \"$EXTRA\"");
     options.workingDirectory = "/tmp";
     options.env = {{"EXTRA", "yes"}};
+    // A relative program path names the program from here, not from the working directory.
+    options.program = std::filesystem::relative("/bin/sh").string();
     PtySession s(options);
     EXPECT_EQ(s.waitExit(), 0);
     EXPECT_TRUE(s.find("xterm-256color|C.UTF-8|/tmp|yes")) << s.dump();
