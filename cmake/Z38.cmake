@@ -27,7 +27,11 @@ function(z38_test name)
     add_executable(${name} ${ARG_SOURCES})
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
     target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main z38_warnings)
-    set(props ENVIRONMENT "Z38_BINARY=${PROJECT_BINARY_DIR}/z38;Z38_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+    # The program's path reaches every test through its environment (a spawned program's tests
+    # can be pointed elsewhere); both paths are also compiled in.
+    target_compile_definitions(${name} PRIVATE Z38_BINARY_DEFAULT="${PROJECT_BINARY_DIR}/z38"
+                               Z38_SOURCE_DIR_DEFAULT="${PROJECT_SOURCE_DIR}")
+    set(props ENVIRONMENT "Z38_BINARY=${PROJECT_BINARY_DIR}/z38")
     if(ARG_LABELS)
         list(APPEND props LABELS "${ARG_LABELS}")
     endif()
