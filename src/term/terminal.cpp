@@ -24,6 +24,7 @@
 #include "term/input_decoder.h"
 #include "term/palette.h"
 #include "term/signals.h"
+#include "term/terminfo_check.h"
 
 namespace term {
 
@@ -77,24 +78,31 @@ File openStream(int fd, const char* mode) {
     return File(f);
 }
 
+void checkTerminalType(int fd) {
+    const char* name = std::getenv("TERM");
+    if (name == nullptr || *name == '\0')
+        throw TerminalError("cannot open the terminal: TERM is not set");
+    const std::string quoted = std::string("\"") + name + "\"";
+    switch (terminfo::lookUp(name, fd)) {
+        case terminfo::Lookup::Usable:
+            return;
+        case terminfo::Lookup::NoDatabase:
+            throw TerminalError("cannot open the terminal: no terminfo database");
+        case terminfo::Lookup::Unknown:
+            throw TerminalError("cannot open the terminal: unknown terminal type " + quoted);
+        case terminfo::Lookup::CannotAddressCursor:
+            throw TerminalError("cannot open the terminal: " + quoted + " cannot move the cursor");
+    }
+}
+
 // One curses screen: endwin and delscreen on the way out.
 class CursesSession {
 public:
     CursesSession(std::FILE* out, std::FILE* in) {
-        const char* name = std::getenv("TERM");
-        if (name == nullptr || *name == '\0')
-            throw TerminalError("cannot open the terminal: TERM is not set");
+        checkTerminalType(fileno(out));
         screen_ = newterm(nullptr, out, in);
-        if (screen_ == nullptr)
-            throw TerminalError(std::string("cannot open the terminal: unknown terminal type \"") +
-                                name + "\"");
+        if (screen_ == nullptr) throw TerminalError("cannot open the terminal");
         set_term(screen_);
-        const char* cup = tigetstr(const_cast<char*>("cup"));
-        if (cup == nullptr || cup == reinterpret_cast<char*>(-1)) {
-            close();
-            throw TerminalError(std::string("cannot open the terminal: \"") + name +
-                                "\" cannot move the cursor");
-        }
     }
     ~CursesSession() { close(); }
     CursesSession(const CursesSession&) = delete;

@@ -354,6 +354,8 @@ TEST_F(TerminalTest, OpeningFailsWithAOneLineMessage) {
         EXPECT_NE(std::string(e.what()).find("no-such-terminal-z38"), std::string::npos);
         EXPECT_EQ(std::string(e.what()).find('\n'), std::string::npos);
     }
+    setenv("TERM", "dumb", 1);  // known, but it cannot place the cursor
+    EXPECT_THROW(term::Terminal(pty.slave(), pty.slave()), term::TerminalError);
     setenv("TERM", "xterm-256color", 1);
 
     int fds[2];

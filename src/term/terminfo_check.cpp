@@ -1,0 +1,17 @@
+#include "term/terminfo_check.h"
+
+#include <curses.h>
+#include <term.h>
+
+namespace terminfo {
+
+Lookup lookUp(const char* name, int fd) {
+    int status = 0;
+    if (setupterm(name, fd, &status) != OK)
+        return status == -1 ? Lookup::NoDatabase : Lookup::Unknown;
+    const bool addressable = cursor_address != nullptr;
+    del_curterm(cur_term);
+    return addressable ? Lookup::Usable : Lookup::CannotAddressCursor;
+}
+
+}  // namespace terminfo
