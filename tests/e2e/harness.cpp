@@ -103,6 +103,52 @@ Cell textModeCell(std::string glyph, int fgTextMode, int bgTextMode) {
     return Cell{std::move(glyph), ansiFromTextMode(fgTextMode), ansiFromTextMode(bgTextMode)};
 }
 
+const char* keyName(Key key) {
+    switch (key) {
+        case Key::Enter:
+            return "Enter";
+        case Key::Esc:
+            return "Esc";
+        case Key::Tab:
+            return "Tab";
+        case Key::ShiftTab:
+            return "ShiftTab";
+        case Key::Backspace:
+            return "Backspace";
+        case Key::Space:
+            return "Space";
+        case Key::Up:
+            return "Up";
+        case Key::Down:
+            return "Down";
+        case Key::Right:
+            return "Right";
+        case Key::Left:
+            return "Left";
+        case Key::Home:
+            return "Home";
+        case Key::End:
+            return "End";
+        case Key::PageUp:
+            return "PageUp";
+        case Key::PageDown:
+            return "PageDown";
+        case Key::Insert:
+            return "Insert";
+        case Key::Delete:
+            return "Delete";
+        case Key::F10:
+            return "F10";
+        case Key::CtrlF4:
+            return "CtrlF4";
+    }
+    return "?";
+}
+
+std::ostream& operator<<(std::ostream& out, Key key) {
+    return out << keyName(key);
+}
+
 // The C callbacks of libvterm, with access to the session they report to.
 struct VTermHooks {
     static int setTermProp(VTermProp prop, VTermValue* value, void* user) {

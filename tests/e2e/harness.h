@@ -81,6 +81,9 @@ enum class Key {
     CtrlF4,
 };
 
+const char* keyName(Key key);
+std::ostream& operator<<(std::ostream& out, Key key);
+
 struct PtyOptions {
     std::string program;
     std::vector<std::string> args;

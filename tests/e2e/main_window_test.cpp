@@ -59,6 +59,9 @@ class MainWindow : public testing::Test {
 protected:
     void SetUp() override {
         const char* binary = std::getenv("Z38_BINARY");
+#ifdef Z38_BINARY_DEFAULT
+        if (binary == nullptr) binary = Z38_BINARY_DEFAULT;  // the test binary run by hand
+#endif
         if (binary == nullptr || !fs::exists(binary)) {
             GTEST_SKIP() << "the program is not built (Z38_BINARY=" << (binary ? binary : "")
                          << ")";
@@ -209,10 +212,7 @@ TEST_P(OpenFileMenuByKey, F10HighlightsFileAndEscClosesOneLevelAtATime) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EnterAndDown, OpenFileMenuByKey, testing::Values(Key::Enter, Key::Down),
-                         [](const auto& info) {
-                             return info.param == Key::Enter ? std::string("Enter")
-                                                             : std::string("Down");
-                         });
+                         [](const auto& info) { return std::string(keyName(info.param)); });
 
 TEST_F(MainWindow, FileExitByMouseEndsTheProgram) {
     auto s = startPainted();
