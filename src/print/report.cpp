@@ -1,12 +1,176 @@
 #include "print/report.h"
 
+#include <cstddef>
+#include <exception>
+#include <new>
+#include <string>
+#include <string_view>
+
 #include "app/program.h"
+#include "crew/crew_table.h"
+#include "crew/record.h"
+#include "forms/errors.h"
+#include "forms/menu.h"
+#include "text/cp437.h"
 
 namespace print {
 
-void PrintMember(app::Program&, int, int) {}
-void PrintActive(app::Program&) {}
-void PrintHospital(app::Program&) {}
-void PrintAll(app::Program&) {}
+namespace {
+
+// Every tab of the reports stands at the start of a line, so a tab to column n is n - 1 blanks.
+std::string tabTo(int column) {
+    return std::string(static_cast<std::size_t>(column - 1), ' ');
+}
+
+// Printer failures in the words of the reports; any other error shows its number.
+std::string printerErrorText(int number) {
+    switch (number) {
+        case forms::err::DeviceFault:
+            return "Printer is not online!";
+        case forms::err::OutOfPaper:
+            return "Printer is out of paper!";
+        default:
+            return "Cannot print. Error=" + crew::NumberText(number);
+    }
+}
+
+void showPrinterError(app::Program& program, int number) {
+    program.msgBox(printerErrorText(number), forms::msgbox::OkOnly, "Printer Error");
+}
+
+// The number a trap words: printer failures carry theirs, anything else gets a standard one.
+// EndProgram and the test backend's ScriptExhausted are no std::exception and pass through.
+template <class Body>
+void trapped(app::Program& program, Body body) {
+    int number = 0;
+    try {
+        body();
+        return;
+    } catch (const forms::RuntimeError& e) {
+        number = e.number();
+    } catch (const std::bad_alloc&) {
+        number = forms::err::OutOfMemory;
+    } catch (const std::exception&) {
+        number = 51;  // internal error
+    }
+    showPrinterError(program, number);
+}
+
+// The bomber's name lives only in the main window's caption; its fill bytes past the first NUL
+// are not part of the name. The caption is text, the printer wants the save file's bytes back.
+std::string bomberLine(app::Program& program) {
+    const std::string& caption = program.frmMainMenu.caption();
+    return text::toCp437(std::string_view(caption).substr(0, caption.find('\0')));
+}
+
+// The member report without its trap, for callers that already hold the job.
+void writeMemberReport(app::Program& program, sys::PrintJob& job, int position, int viewMode) {
+    const crew::CrewTable& table = program.CrewTable;
+    if (viewMode == crew::HospitalView && !crew::InHospital(table(position))) return;
+    const crew::ShownEntry shown = crew::ShownMember(table, position, viewMode);
+    const crew::CrewRecord& record = table(shown.entry);
+    const crew::FixedTables& tables = program.tables;
+
+    job.checkReady();
+    const std::string indent = tabTo(10);
+    auto line = [&](std::string_view label, const std::string& value) {
+        job.writeLine(indent + std::string(label) + value);
+    };
+    auto skill = [&](std::string_view label, crew::Skill field) {
+        line(label, crew::SkillText(crew::Score(record, field), field));
+    };
+    for (int i = 0; i < 3; ++i)
+        job.writeLine("");
+    line("      RANK/NAME: ", crew::RankAndName(record, tables));
+    line("ASSIGNED ", bomberLine(program));
+    line("       POSITION: ", crew::PositionName(position, tables));
+    line("         STATUS: ", shown.reportStatus);
+    line("       MISSIONS: ", crew::NumberText(crew::Missions(record)));
+    skill("         MORALE: ", crew::Skill::Morale);
+    skill("         HEALTH: ", crew::Skill::Health);
+    skill("        MEDICAL: ", crew::Skill::Medical);
+    skill("     NAVIGATION: ", crew::Skill::Navigation);
+    skill("       PILOTING: ", crew::Skill::Piloting);
+    skill("        BOMBING: ", crew::Skill::Bombing);
+    skill("        GUNNERY: ", crew::Skill::Gunnery);
+    job.writeLine("");
+    line("         MEDALS:", "");
+    if (crew::Medals(record) == 0) {
+        job.writeLine(tabTo(13) + "None");
+    } else {
+        for (const std::string& medal : crew::MedalList(record, tables))
+            job.writeLine(tabTo(18) + medal);
+    }
+    // Read at the end of every report, so a change of the setting shows from the next report on.
+    if (program.frmMainMenu.controlAs<forms::MenuItem>("MNUPAGEBREAK").checked()) {
+        job.writeLine("\f");
+    }
+}
+
+// A member report as a command prints it: its own trap ends the report and lets the command go
+// on with its next position.
+void memberReport(app::Program& program, sys::PrintJob& job, int position, int viewMode) {
+    trapped(program, [&] { writeMemberReport(program, job, position, viewMode); });
+}
+
+// The frame of the three commands: the confirmation, one printer job for the whole series, and
+// the command's own trap, which ends the command at the first failure that reaches it.
+template <class Body>
+void printCommand(app::Program& program, const std::string& question, const std::string& title,
+                  Body body) {
+    trapped(program, [&] {
+        if (program.msgBox(question, forms::msgbox::OkCancel, "Print") != forms::msgbox::Ok) {
+            return;
+        }
+        // On an error path the job's destructor closes it before the message shows, so what was
+        // sent is handed over and nothing waits behind the message box.
+        const auto job = program.printer.startJob(title);
+        job->checkReady();
+        body(*job);
+        job->close();
+    });
+}
+
+}  // namespace
+
+void PrintMember(app::Program& program, int position, int viewMode) {
+    trapped(program, [&] {
+        const auto job = program.printer.startJob("Crew report: " +
+                                                  crew::PositionName(position, program.tables));
+        memberReport(program, *job, position, viewMode);
+        job->close();
+    });
+}
+
+void PrintActive(app::Program& program) {
+    printCommand(program, "Print Active Crew Members?", "Active crew", [&](sys::PrintJob& job) {
+        job.writeLine("");
+        for (int position = 1; position <= 10; ++position)
+            memberReport(program, job, position, crew::CrewView);
+    });
+}
+
+void PrintHospital(app::Program& program) {
+    printCommand(program, "Print Entire Hospital?", "Hospital roster", [&](sys::PrintJob& job) {
+        job.writeLine("");
+        for (int position = 1; position <= 10; ++position)
+            memberReport(program, job, position, crew::HospitalView);
+    });
+}
+
+void PrintAll(app::Program& program) {
+    printCommand(program, "Print All Crew Members?", "All crew", [&](sys::PrintJob& job) {
+        job.writeLine("");
+        job.writeLine(tabTo(8) + "ACTIVE CREW:");
+        for (int position = 1; position <= 10; ++position)
+            memberReport(program, job, position, crew::CrewView);
+        job.writeLine("");
+        job.writeLine("");
+        job.writeLine(tabTo(8) + "HOSPITAL ROSTER:");
+        for (int position = 1; position <= 10; ++position)
+            memberReport(program, job, position, crew::HospitalView);
+        job.writeLine("");
+    });
+}
 
 }  // namespace print
