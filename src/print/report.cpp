@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <exception>
+#include <memory>
 #include <new>
 #include <string>
 #include <string_view>
@@ -63,6 +64,29 @@ std::string bomberLine(app::Program& program) {
     return text::toCp437(std::string_view(caption).substr(0, caption.find('\0')));
 }
 
+// Closes its job on every way out. On an error path that happens before the trap's message shows,
+// so what was sent is handed over rather than waiting behind the message box; a failure to close
+// there gives way to the error already being reported.
+class OpenJob {
+public:
+    OpenJob(app::Program& program, const std::string& title)
+        : job_(program.printer.startJob(title)) {}
+    ~OpenJob() {
+        try {
+            job_->close();
+        } catch (const std::exception&) {
+        }
+    }
+    OpenJob(const OpenJob&) = delete;
+    OpenJob& operator=(const OpenJob&) = delete;
+
+    sys::PrintJob& operator*() const { return *job_; }
+    sys::PrintJob* operator->() const { return job_.get(); }
+
+private:
+    std::unique_ptr<sys::PrintJob> job_;
+};
+
 // The member report without its trap, for callers that already hold the job.
 void writeMemberReport(app::Program& program, sys::PrintJob& job, int position, int viewMode) {
     const crew::CrewTable& table = program.CrewTable;
@@ -122,9 +146,7 @@ void printCommand(app::Program& program, const std::string& question, const std:
         if (program.msgBox(question, forms::msgbox::OkCancel, "Print") != forms::msgbox::Ok) {
             return;
         }
-        // On an error path the job's destructor closes it before the message shows, so what was
-        // sent is handed over and nothing waits behind the message box.
-        const auto job = program.printer.startJob(title);
+        const OpenJob job(program, title);
         job->checkReady();
         body(*job);
         job->close();
@@ -135,8 +157,7 @@ void printCommand(app::Program& program, const std::string& question, const std:
 
 void PrintMember(app::Program& program, int position, int viewMode) {
     trapped(program, [&] {
-        const auto job = program.printer.startJob("Crew report: " +
-                                                  crew::PositionName(position, program.tables));
+        const OpenJob job(program, "Crew report: " + crew::PositionName(position, program.tables));
         memberReport(program, *job, position, viewMode);
         job->close();
     });
