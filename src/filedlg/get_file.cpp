@@ -1,13 +1,183 @@
 #include "filedlg/get_file.h"
 
+#include <new>
+#include <string>
+
 #include "app/program.h"
+#include "filedlg/file_open.h"
+#include "forms/errors.h"
+#include "text/utf8.h"
 
 namespace filedlg {
 
-GetFile::GetFile(app::Program& program) : Form(program.app, "frmGetFile"), program_(program) {}
+GetFile::GetFile(app::Program& program) : Form(program.app, "frmGetFile"), program_(program) {
+    filList.onPatternChange = [this] { filList_PatternChange(); };
+    txtFile.onGotFocus = [this] { txtFile_GotFocus(); };
+    filList.onPathChange = [this] { filList_PathChange(); };
+    filList.onDblClick = [this] { filList_DblClick(); };
+    filList.onClick = [this] { filList_Click(); };
+    drvList.onChange = [this] { drvList_Change(); };
+    dirList.onChange = [this] { dirList_Change(); };
+    cmdOK.onClick = [this] { cmdOK_Click(); };
+    cmdCancel.onClick = [this] { cmdCancel_Click(); };
+}
 
 void GetFile::design() {
     setCaption("");
+    move(15, 4, 52, 18);
+    setBorderStyle(1);
+    setControlBox(true);
+    setMinButton(false);
+    setMaxButton(false);
+    setBackColor(7);
+    setForeColor(0);
+    // Closing the window is leaving it without a choice, as Cancel is, so it is kept loaded
+    // with its directory for the next use.
+    setClosePressesCancel(true);
+
+    lblFile.move(1, 2, 11, 1);
+    lblFile.setCaption("File Name:");
+    lblFile.setAutoSize(false);
+    lblFile.setTabIndex(0);
+
+    txtFile.move(13, 1, 23, 3);
+    txtFile.setTabIndex(1);
+    txtFile.setTabStop(true);
+
+    cmdOK.move(37, 1, 12, 3);
+    cmdOK.setCaption("OK");
+    cmdOK.setTabIndex(2);
+    cmdOK.setTabStop(true);
+
+    cmdCancel.move(37, 4, 12, 3);
+    cmdCancel.setCaption("Cancel");
+    cmdCancel.setTabIndex(3);
+    cmdCancel.setTabStop(true);
+
+    filList.move(1, 5, 16, 11);
+    filList.setPattern("*.*");
+    filList.setDesignPath(program_.startDirectory);
+    filList.setTabIndex(4);
+    filList.setTabStop(true);
+
+    lblPath.move(1, 4, 34, 1);
+    lblPath.setCaption("");
+    lblPath.setTabIndex(5);
+
+    dirList.move(20, 7, 16, 9);
+    dirList.setDesignPath(program_.startDirectory);
+    dirList.setTabIndex(6);
+    dirList.setTabStop(true);
+
+    drvList.move(20, 6, 16, 1);
+    drvList.setTabIndex(7);
+    drvList.setTabStop(true);
+
+    for (forms::Control* c :
+         {static_cast<forms::Control*>(&lblFile), static_cast<forms::Control*>(&txtFile),
+          static_cast<forms::Control*>(&cmdOK), static_cast<forms::Control*>(&cmdCancel),
+          static_cast<forms::Control*>(&filList), static_cast<forms::Control*>(&lblPath),
+          static_cast<forms::Control*>(&dirList), static_cast<forms::Control*>(&drvList)}) {
+        c->setBackColor(7);
+        c->setForeColor(0);
+    }
+}
+
+void GetFile::trapped(const std::function<void()>& body, const std::function<void()>& recovery) {
+    int number = 0;
+    try {
+        body();
+        return;
+    } catch (const forms::RuntimeError& e) {
+        number = e.number();
+    } catch (const std::bad_alloc&) {
+        number = forms::err::OutOfMemory;
+    } catch (const std::exception&) {
+        number = 51;
+    }
+    program_.msgBox(forms::standardText(number), 0, caption());
+    recovery();
+}
+
+void GetFile::filList_PatternChange() {
+    filList.setPattern(upperAscii(filList.pattern()));
+}
+
+void GetFile::txtFile_GotFocus() {
+    txtFile.setSelStart(0);
+    txtFile.setSelLength(static_cast<int>(text::charCount(txtFile.text())));
+}
+
+void GetFile::filList_PathChange() {
+    trapped(
+        [this] {
+            drvList.setDrive(filList.path());
+            dirList.setPath(filList.path());
+        },
+        [this] {
+            drvList.setDrive(dirList.path());
+            filList.setPath(dirList.path());
+        });
+}
+
+void GetFile::AcceptFile() {
+    txtFile.setFocus();
+    setVisible(false);
+    cmdCancel.setTag("FALSE");
+}
+
+void GetFile::filList_Click() {
+    txtFile.setText(filList.fileName());
+}
+
+void GetFile::drvList_Change() {
+    trapped([this] { dirList.setPath(drvList.drive()); },
+            [this] { drvList.setDrive(dirList.path()); });
+}
+
+void GetFile::dirList_Change() {
+    trapped(
+        [this] {
+            filList.setPath(dirList.path());
+            lblPath.setCaption(dirList.path());
+            txtFile.setText(filList.pattern());
+        },
+        [this] { txtFile.setFocus(); });
+}
+
+void GetFile::cmdOK_Click() {
+    trapped(
+        [this] {
+            cmdOK.setFocus();
+            // A directory highlighted but not opened is opened before the text is looked at.
+            dirList.setPath(dirList.list(dirList.listIndex()));
+            if (filList.fileName() == txtFile.text()) {
+                AcceptFile();
+                return;
+            }
+            const std::string oldPattern = filList.pattern();
+            filList.setFileName(txtFile.text());
+            if (!visible()) return;
+            const std::string typed = txtFile.text();
+            if (typed.find_first_of("*?") == std::string::npos) {
+                if (tag().find("SAVE") != std::string::npos) {
+                    AcceptFile();
+                    return;
+                }
+                program_.msgBox("File not found.", 0, caption());
+                filList.setPattern(oldPattern);
+                txtFile.setFocus();
+            } else {
+                txtFile.setText(filList.pattern());
+                txtFile.setFocus();
+            }
+        },
+        [this] { txtFile.setFocus(); });
+}
+
+void GetFile::cmdCancel_Click() {
+    txtFile.setFocus();
+    setVisible(false);
 }
 
 }  // namespace filedlg

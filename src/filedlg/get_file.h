@@ -1,6 +1,17 @@
+// frmGetFile: the program's file-choosing window. The user moves between directories and picks
+// a file by clicking, double-clicking or typing its name, or types a new pattern; the window
+// decides when a choice is accepted and then hides itself. FileOpen prepares and reads it.
 #pragma once
 
+#include <functional>
+
+#include "forms/command_button.h"
+#include "forms/dir_list_box.h"
+#include "forms/drive_list_box.h"
+#include "forms/file_list_box.h"
 #include "forms/form.h"
+#include "forms/label.h"
+#include "forms/text_box.h"
 
 namespace app {
 class Program;
@@ -12,10 +23,35 @@ class GetFile : public forms::Form {
 public:
     explicit GetFile(app::Program& program);
 
+    forms::Label lblFile{*this, "lblFile"};              // 1
+    forms::TextBox txtFile{*this, "txtFile"};            // 2
+    forms::CommandButton cmdOK{*this, "cmdOK"};          // 3
+    forms::CommandButton cmdCancel{*this, "cmdCancel"};  // 4
+    forms::FileListBox filList{*this, "filList"};        // 5
+    forms::Label lblPath{*this, "lblPath"};              // 6
+    forms::DirListBox dirList{*this, "dirList"};         // 7
+    forms::DriveListBox drvList{*this, "drvList"};       // 8
+
 protected:
     void design() override;
 
 private:
+    void filList_PatternChange();
+    void txtFile_GotFocus();
+    void filList_PathChange();
+    void filList_DblClick() { AcceptFile(); }
+    void filList_Click();
+    void drvList_Change();
+    void dirList_Change();
+    void cmdOK_Click();
+    void cmdCancel_Click();
+
+    // The accept step shared by a double click and OK.
+    void AcceptFile();
+    // The trap of the handlers that have one: the error's standard text under the dialog's
+    // caption, then the handler's own recovery.
+    void trapped(const std::function<void()>& body, const std::function<void()>& recovery);
+
     app::Program& program_;
 };
 

@@ -1,11 +1,69 @@
 // File, Open and File, Delete.
+#include <new>
+#include <optional>
+#include <string>
+
 #include "app/program.h"
+#include "crew/save_file.h"
+#include "filedlg/file_open.h"
+#include "forms/errors.h"
+#include "forms/file_list_box.h"
+#include "system/dirlist.h"
+#include "system/fileops.h"
+#include "text/cp437.h"
 #include "windows/main_menu.h"
 
 namespace windows {
+namespace {
 
-void MainMenu::mnuOpen_Click() {}
+// Asks for a save file; "" when nothing was chosen. An error the dialog passes back is shown
+// under the command's title and ends the command as a cancelled dialog would.
+std::string chooseSaveFile(app::Program& program, const std::string& title, std::string& dir) {
+    std::string fileName;
+    bool cancelled = true;
+    int number = 0;
+    try {
+        filedlg::FileOpen(program, fileName, dir, "*.BSG", title, 0, 7, 0, cancelled);
+        return fileName;
+    } catch (const forms::RuntimeError& e) {
+        number = e.number();
+    } catch (const std::bad_alloc&) {
+        number = forms::err::OutOfMemory;
+    } catch (const std::exception&) {
+        number = 51;
+    }
+    program.msgBox(forms::standardText(number), 0, title);
+    return {};
+}
 
-void MainMenu::mnuDelete_Click() {}
+}  // namespace
+
+void MainMenu::mnuOpen_Click() {
+    std::string dir;
+    const std::string fileName = chooseSaveFile(program_, "Open", dir);
+    if (fileName.empty()) return;
+    const std::optional<std::string> bomberName =
+        crew::LoadSaveFile(dir, fileName, program_.CrewTable, program_.tables,
+                           [this](const std::string& text, int style, const std::string& title) {
+                               return program_.msgBox(text, style, title);
+                           });
+    if (!bomberName) return;
+    setCaption("BOMBER: " + text::fromCp437(*bomberName));
+    control(7).setEnabled(true);
+}
+
+void MainMenu::mnuDelete_Click() {
+    std::string dir;
+    const std::string fileName = chooseSaveFile(program_, "Delete", dir);
+    if (fileName.empty()) return;
+    if (program_.msgBox("Do you want to Delete " + fileName + "?", 257, "WARNING!") != 1) return;
+    try {
+        sys::deleteFile(sys::resolveName(dir, fileName));
+    } catch (const forms::RuntimeError& e) {
+        program_.msgBox(forms::standardText(e.number()), 0, "Delete Error");
+    }
+    // The dialog stays loaded while hidden; its next showing must not list the file.
+    program_.frmGetFile.controlAs<forms::FileListBox>("FILLIST").refresh();
+}
 
 }  // namespace windows

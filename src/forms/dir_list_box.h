@@ -1,0 +1,52 @@
+// The directory list: the ancestors of the open directory (so the user can climb), the open
+// directory itself, then its subdirectories. The highlight moves on its own with the arrows and
+// the mouse; Enter or a double click opens the highlighted directory, which raises Change.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "forms/list_box.h"
+
+namespace forms {
+
+class DirListBox : public ListControl {
+public:
+    using ListControl::ListControl;
+
+    // The open directory: absolute and normalised, by the same rule as the file list's, so that
+    // the two lists setting each other's paths come to rest. A directory that does not exist
+    // raises 76, one that cannot be read 70; nothing changes then. Change follows a real change.
+    const std::string& path() const;
+    void setPath(const std::string& v);
+    // Where the list starts when its form is loaded; no event.
+    void setDesignPath(std::string absPath);
+
+    // The full path of row `index` (0 is "/"); the open directory's own row, and -1, give
+    // path() itself.
+    std::string list(int index) const;
+    int listCount() const;
+    // The row of the open directory.
+    int openIndex() const;
+
+    Handler onChange;
+
+    bool key(const Event& e) override;
+
+protected:
+    int rowCount() const override;
+    std::string rowText(int row) const override;
+    void userActivate() override;
+    void resetOwn() override;
+
+private:
+    void ensureRead() const;
+    void rebuild(std::vector<std::string> subdirs) const;
+
+    mutable std::string path_;
+    mutable bool read_ = false;
+    mutable std::vector<std::string> ancestors_;  // "/" first, the open directory last
+    mutable std::vector<std::string> subdirs_;    // names, in list order
+};
+
+}  // namespace forms
