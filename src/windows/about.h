@@ -1,6 +1,10 @@
+// frmAbout: the program's title, version and maker in a borderless blue box, closed by OK.
 #pragma once
 
+#include "forms/command_button.h"
 #include "forms/form.h"
+#include "forms/label.h"
+#include "forms/picture_box.h"
 
 namespace app {
 class Program;
@@ -12,10 +16,22 @@ class About : public forms::Form {
 public:
     explicit About(app::Program& program);
 
+    forms::PictureBox Picture1{*this, "Picture1"};  // 1
+    forms::Label Label1{*this, "Label1"};           // 2
+    forms::Label Label2{*this, "Label2"};           // 3
+    forms::Label Label3{*this, "Label3"};           // 4
+    forms::Label Label4{*this, "Label4"};           // 5
+    forms::Frame Frame1{*this, "Frame1"};           // 6
+    forms::CommandButton cmdOK{*this, "cmdOK"};     // 7
+    forms::Label Label5{*this, "Label5"};           // 8
+    forms::Label Label6{*this, "Label6"};           // 9
+
 protected:
     void design() override;
 
 private:
+    void cmdOK_Click();
+
     app::Program& program_;
 };
 

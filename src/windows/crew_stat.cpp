@@ -1,13 +1,151 @@
 #include "windows/crew_stat.h"
 
+#include <charconv>
+#include <cmath>
+#include <string>
+#include <string_view>
+
 #include "app/program.h"
+#include "crew/crew_table.h"
+#include "crew/record.h"
+#include "print/report.h"
+#include "text/cp437.h"
 
 namespace windows {
+namespace {
 
-CrewStat::CrewStat(app::Program& program) : Form(program.app, "frmCrewStat"), program_(program) {}
+constexpr int kOverflow = 6;
+
+// Every control of this window is black on white.
+void place(forms::Control& c, int left, int top, int width, int height) {
+    c.move(left, top, width, height);
+    c.setBackColor(7);
+    c.setForeColor(0);
+}
+
+void label(forms::Label& l, std::string caption, int left, int top, int width) {
+    place(l, left, top, width, 1);
+    l.setCaption(std::move(caption));
+}
+
+// A Tag read back as a number: leading blanks skipped, as many characters as form a number,
+// nothing numeric giving 0, then rounded to the nearest integer (halves to even). A value beyond
+// a 16-bit integer is the classic Overflow error rather than a silently wrapped position.
+int tagNumber(std::string_view tag) {
+    while (!tag.empty() && tag.front() == ' ')
+        tag.remove_prefix(1);
+    double value = 0;
+    const auto [end, ec] = std::from_chars(tag.data(), tag.data() + tag.size(), value);
+    (void)end;
+    if (ec != std::errc{} || !std::isfinite(value)) return 0;
+    const double rounded = std::nearbyint(value);
+    if (rounded < -32768 || rounded > 32767) throw forms::RuntimeError(kOverflow);
+    return static_cast<int>(rounded);
+}
+
+}  // namespace
+
+CrewStat::CrewStat(app::Program& program) : Form(program.app, "frmCrewStat"), program_(program) {
+    cmdPrint.onClick = [this] { cmdPrint_Click(); };
+    cmdExit.onClick = [this] { cmdExit_Click(); };
+}
 
 void CrewStat::design() {
-    setCaption("");
+    setCaption("Crew Statistics");
+    move(2, 1, 76, 23);
+    setBorderStyle(1);
+    setControlBox(true);
+    setMinButton(false);
+    setMaxButton(false);
+    setBackColor(7);
+    setForeColor(0);
+
+    place(Frame1, 6, 0, 61, 3);
+    label(lblNameRank, "", 7, 1, 59);
+    label(Label1, "Status:", 33, 4, 8);
+    place(Frame2, 41, 3, 15, 3);
+    label(lblStatus, "", 43, 4, 12);
+    label(Label2, "Missions:", 57, 4, 10);
+    place(Frame3, 13, 3, 20, 3);
+    place(Frame4, 67, 3, 6, 3);
+    label(Label3, "Morale:", 5, 4, 8);
+    label(lblMorale, "", 14, 4, 17);
+    label(lblMissions, "", 69, 4, 3);
+    label(Label4, "Navigation:", 1, 13, 12);
+    place(Frame5, 13, 6, 20, 3);
+    place(Frame6, 13, 9, 20, 3);
+    place(Frame7, 13, 12, 20, 3);
+    place(Frame8, 13, 15, 20, 3);
+    label(Label5, "Health:", 5, 7, 8);
+    label(Label6, "Medical:", 4, 10, 9);
+    label(Label7, "Piloting:", 3, 16, 10);
+    place(Frame9, 47, 6, 20, 3);
+    label(Label8, "Bombing:", 38, 7, 9);
+    place(Frame10, 47, 9, 20, 3);
+    label(Label9, "Gunnery:", 38, 10, 9);
+    place(pctMedals, 43, 12, 30, 9);
+    pctMedals.setBorder(true);
+    pctMedals.setTabStop(true);
+    label(Label10, "Medals", 36, 15, 7);
+    label(Label11, "Earned", 36, 16, 7);
+    label(lblHealth, "", 14, 7, 17);
+    label(lblMedical, "", 14, 10, 17);
+    label(lblNavigation, "", 14, 13, 17);
+    label(lblPiloting, "", 14, 16, 17);
+    label(lblBombing, "", 48, 7, 17);
+    label(lblGunnery, "", 48, 10, 17);
+    place(cmdPrint, 4, 18, 13, 3);
+    cmdPrint.setCaption("Print");
+    cmdPrint.setTabStop(true);
+    place(cmdExit, 21, 18, 14, 3);
+    cmdExit.setCaption("Exit");
+    cmdExit.setTabStop(true);
+
+    // The tab order is the design order.
+    for (int number = 1; number <= controlCount(); ++number)
+        control(number).setTabIndex(number - 1);
+}
+
+void CrewStat::ShowCrewStatus(int position, int viewMode) {
+    const auto& t = program_.tables;
+    setTag(crew::NumberText(position));
+    cmdExit.setDefault(true);
+    cmdExit.setCancel(true);
+    const std::string title = crew::PositionName(position, t);
+
+    const crew::ShownEntry shown = crew::ShownMember(program_.CrewTable, position, viewMode);
+    const crew::CrewRecord& record = program_.CrewTable(shown.entry);
+    lblStatus.setCaption(shown.status);
+    lblStatus.setTag(crew::NumberText(viewMode));
+
+    lblNameRank.setCaption(title + " - " + text::fromCp437(crew::RankAndName(record, t)));
+    lblMissions.setCaption(crew::NumberText(crew::Missions(record)));
+    const auto skill = [&](forms::Label& l, crew::Skill field) {
+        l.setCaption(crew::SkillText(crew::Score(record, field), field));
+    };
+    skill(lblMorale, crew::Skill::Morale);
+    skill(lblHealth, crew::Skill::Health);
+    skill(lblMedical, crew::Skill::Medical);
+    skill(lblGunnery, crew::Skill::Gunnery);
+    skill(lblNavigation, crew::Skill::Navigation);
+    skill(lblPiloting, crew::Skill::Piloting);
+    skill(lblBombing, crew::Skill::Bombing);
+
+    pctMedals.cls();
+    for (const std::string& medal : crew::MedalList(record, t))
+        pctMedals.printLine(text::fromCp437(medal));
+
+    show(forms::ShowMode::Modal);
+}
+
+void CrewStat::cmdPrint_Click() {
+    const int position = tagNumber(tag());
+    const int viewMode = tagNumber(control(5).tag());
+    print::PrintMember(program_, position, viewMode);
+}
+
+void CrewStat::cmdExit_Click() {
+    hide();
 }
 
 }  // namespace windows
