@@ -32,7 +32,8 @@ void DirListBox::setDesignPath(std::string absPath) {
     read_ = false;
     ancestors_.clear();
     subdirs_.clear();
-    selectRow(-1);
+    // Only the selection: selecting through the base would count the rows and read them now.
+    ListControl::resetOwn();
 }
 
 void DirListBox::setPath(const std::string& v) {

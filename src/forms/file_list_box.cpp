@@ -23,7 +23,8 @@ void FileListBox::setDesignPath(std::string absPath) {
     read_ = false;
     files_.clear();
     shown_.clear();
-    selectRow(-1);
+    // Only the selection: selecting through the base would count the rows and read them now.
+    ListControl::resetOwn();
 }
 
 void FileListBox::setPath(const std::string& v) {
@@ -46,8 +47,10 @@ void FileListBox::setPattern(std::string v) {
     touch();
     if (v == pattern_) return;
     pattern_ = std::move(v);
-    if (read_) applyPattern();
-    selectRow(-1);
+    if (read_) {
+        applyPattern();
+        selectRow(-1);
+    }
     raise(onPatternChange);
 }
 

@@ -1,0 +1,336 @@
+// The file dialog and FileOpen inside the whole program on the headless backend: picking by
+// click, double click and typed name, patterns, directories, the error messages, and what
+// FileOpen hands back.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <new>
+#include <string>
+
+#include "app/program_fixture.h"
+#include "filedlg/file_open.h"
+#include "forms/errors.h"
+
+namespace {
+
+using forms::Key;
+
+// Where the dialog's parts stand on the screen (its table's geometry inside the border).
+constexpr int kFileRowX = 18, kFileRowY = 11;  // the file list's first row
+constexpr int kDirRowX = 37, kDirRowY = 13;    // the directory list's first row
+constexpr int kOkX = 55, kOkY = 7;
+constexpr int kCancelX = 55, kCancelY = 10;
+constexpr int kControlBoxX = 16, kControlBoxY = 4;
+
+struct Dialog : apptest::ProgramFixture {
+    Dialog() {
+        startUp();
+        dir.write("alpha.bsg", "a");
+        dir.write("beta.BSG", "b");
+        dir.write("notes.txt", "n");
+        std::filesystem::create_directory(dir.file("sub"));
+        dir.write("sub/deep.bsg", "d");
+    }
+    filedlg::GetFile& dlg() { return program.frmGetFile; }
+    forms::Form* active() { return program.app.activeForm(); }
+    // The message box on top: its title and whether it says `text`.
+    void expectBox(const std::string& text, const std::string& title) {
+        EXPECT_TRUE(shows(text)) << screen().text();
+        ASSERT_NE(active(), nullptr);
+        EXPECT_EQ(active()->caption(), title);
+    }
+    void expectTextSelected(const std::string& text) {
+        EXPECT_EQ(dlg().txtFile.text(), text);
+        EXPECT_EQ(dlg().focused(), &dlg().txtFile);
+        EXPECT_EQ(dlg().txtFile.selStart(), 0);
+        EXPECT_EQ(dlg().txtFile.selLength(), static_cast<int>(text.size()));
+    }
+    void open(const std::string& pattern = "*.BSG", const std::string& title = "Open") {
+        filedlg::FileOpen(program, fileName, dirPath, pattern, title, 0, 7, 0, cancelled);
+    }
+    std::string fileName;
+    std::string dirPath;
+    bool cancelled = false;
+};
+
+TEST(GetFile, OpensOnTheStartDirectoryWithThePatternSelected) {
+    Dialog f;
+    f.backend.then([&] {
+        EXPECT_TRUE(f.shows(" Open ")) << f.screen().text();
+        EXPECT_TRUE(f.shows("File Name:"));
+        EXPECT_EQ(f.where("alpha.bsg"), std::make_pair(kFileRowX, kFileRowY));
+        EXPECT_EQ(f.where("beta.BSG"), std::make_pair(kFileRowX, kFileRowY + 1));
+        EXPECT_FALSE(f.shows("notes.txt"));
+        EXPECT_EQ(f.dlg().lblPath.caption(), f.dir.path());
+        EXPECT_TRUE(f.dlg().cmdOK.isDefault() && f.dlg().cmdCancel.isCancel());
+        f.expectTextSelected("*.BSG");
+    });
+    f.backend.key(Key::Escape);
+    f.open();
+    EXPECT_TRUE(f.cancelled);
+}
+
+TEST(GetFile, ClickThenOkAndDoubleClickAcceptAFile) {
+    Dialog f;
+    f.backend.click(kFileRowX, kFileRowY + 1)
+        .then([&] { EXPECT_EQ(f.dlg().txtFile.text(), "beta.BSG"); })
+        .key(Key::Enter);
+    f.open();
+    EXPECT_FALSE(f.cancelled);
+    EXPECT_EQ(f.fileName, "beta.BSG");
+    EXPECT_EQ(f.dirPath, f.dir.path());
+    EXPECT_EQ(f.dlg().cmdCancel.tag(), "");
+    EXPECT_TRUE(f.dlg().loaded());
+    EXPECT_FALSE(f.dlg().visible());
+
+    f.fileName.clear();
+    f.backend.doubleClick(kFileRowX, kFileRowY);
+    f.open();
+    EXPECT_FALSE(f.cancelled);
+    EXPECT_EQ(f.fileName, "alpha.bsg");
+
+    // The accepted mark was emptied: leaving the next time counts as cancelled.
+    f.backend.click(kCancelX, kCancelY);
+    f.open();
+    EXPECT_TRUE(f.cancelled);
+}
+
+TEST(GetFile, OkOnThePatternOnlyMovesTheFocus) {
+    Dialog f;
+    f.backend.key(Key::Enter).then([&] {
+        EXPECT_TRUE(f.dlg().visible());
+        f.expectTextSelected("*.BSG");
+        EXPECT_EQ(f.dlg().filList.pattern(), "*.BSG");
+    });
+    f.backend.key(Key::Escape);
+    f.open();
+    EXPECT_TRUE(f.cancelled);
+    EXPECT_EQ(f.fileName, "");
+}
+
+TEST(GetFile, TypedNameInAnotherCaseIsAcceptedAndReturnedAsTyped) {
+    Dialog f;
+    f.backend.type("ALPHA.bsg").key(Key::Enter);
+    f.open();
+    EXPECT_FALSE(f.cancelled);
+    EXPECT_EQ(f.fileName, "ALPHA.bsg");
+    EXPECT_EQ(f.dirPath, f.dir.path());
+}
+
+TEST(GetFile, UnknownNameSaysFileNotFoundAndRestoresThePattern) {
+    Dialog f;
+    f.backend.type("nosuch.bsg").key(Key::Enter).then([&] {
+        f.expectBox("File not found.", "Open");
+    });
+    f.backend.key(Key::Enter).then([&] {
+        EXPECT_TRUE(f.dlg().visible());
+        EXPECT_EQ(f.dlg().filList.pattern(), "*.BSG");
+        EXPECT_EQ(f.dlg().filList.listCount(), 2);
+        f.expectTextSelected("nosuch.bsg");
+    });
+    f.backend.key(Key::Escape);
+    f.open();
+    EXPECT_TRUE(f.cancelled);
+}
+
+TEST(GetFile, SaveModeAcceptsANameNoFileHas) {
+    Dialog f;
+    f.dlg().setTag("HSAVE");
+    f.backend.type("new.bsg").key(Key::Enter);
+    f.open();
+    EXPECT_FALSE(f.cancelled);
+    EXPECT_EQ(f.fileName, "new.bsg");
+}
+
+TEST(GetFile, TypedPatternBecomesUpperCaseAndStaysSelected) {
+    Dialog f;
+    f.backend.type("*.txt").key(Key::Enter).then([&] {
+        EXPECT_TRUE(f.dlg().visible());
+        EXPECT_EQ(f.dlg().filList.pattern(), "*.TXT");
+        EXPECT_TRUE(f.shows("notes.txt"));
+        EXPECT_FALSE(f.shows("alpha.bsg"));
+        f.expectTextSelected("*.TXT");
+    });
+    f.backend.key(Key::Escape);
+    f.open();
+}
+
+TEST(GetFile, TypedDirectoryMovesAllThreeListsAndKeepsThePattern) {
+    Dialog f;
+    const std::string sub = f.dir.file("sub");
+    f.backend.type("SUB").key(Key::Enter).then([&] {
+        EXPECT_EQ(f.dlg().filList.path(), sub);
+        EXPECT_EQ(f.dlg().dirList.path(), sub);
+        EXPECT_EQ(f.dlg().lblPath.caption(), sub);
+        EXPECT_EQ(f.dlg().filList.pattern(), "*.BSG");
+        EXPECT_TRUE(f.shows("deep.bsg"));
+        f.expectTextSelected("*.BSG");
+    });
+    f.backend.key(Key::Escape);
+    f.open();
+    // Leaving keeps the directory for the next use.
+    f.backend.then([&] { EXPECT_EQ(f.dlg().lblPath.caption(), sub); }).key(Key::Escape);
+    f.open("*.BSG", "Delete");
+    EXPECT_TRUE(f.cancelled);
+}
+
+TEST(GetFile, TypedMissingDirectorySaysPathNotFoundAndLeavesTheLists) {
+    Dialog f;
+    f.backend.type("nosuch/x.bsg").key(Key::Enter).then([&] {
+        f.expectBox("Path not found", "Open");
+    });
+    f.backend.key(Key::Enter).then([&] {
+        EXPECT_EQ(f.dlg().filList.path(), f.dir.path());
+        EXPECT_EQ(f.dlg().dirList.path(), f.dir.path());
+        EXPECT_EQ(f.dlg().filList.pattern(), "*.BSG");
+        EXPECT_EQ(f.dlg().focused(), &f.dlg().txtFile);
+    });
+    f.backend.key(Key::Escape);
+    f.open();
+}
+
+TEST(GetFile, HighlightedDirectoryOpensOnOkBeforeTheTextIsRead) {
+    Dialog f;
+    const std::string sub = f.dir.file("sub");
+    f.backend.key(Key::Tab).key(Key::Tab).key(Key::Tab).key(Key::Tab).then(
+        [&] { ASSERT_EQ(f.dlg().focused(), &f.dlg().dirList); });
+    f.backend.key(Key::Down).then([&] {
+        EXPECT_EQ(f.dlg().filList.path(), f.dir.path());  // only highlighted so far
+    });
+    f.backend.click(kOkX, kOkY).then([&] {
+        EXPECT_TRUE(f.dlg().visible());
+        EXPECT_EQ(f.dlg().filList.path(), sub);
+        f.expectTextSelected("*.BSG");
+    });
+    f.backend.key(Key::Escape);
+    f.open();
+}
+
+TEST(GetFile, DoubleClickOnADirectoryMovesTheFileList) {
+    Dialog f;
+    const int openRow = f.dlg().dirList.openIndex();
+    f.backend.doubleClick(kDirRowX + 2, kDirRowY + openRow + 1).then([&] {
+        EXPECT_EQ(f.dlg().filList.path(), f.dir.file("sub"));
+        EXPECT_TRUE(f.shows("deep.bsg")) << f.screen().text();
+    });
+    f.backend.doubleClick(kFileRowX, kFileRowY);
+    f.open();
+    EXPECT_EQ(f.fileName, "deep.bsg");
+    EXPECT_EQ(f.dirPath, f.dir.file("sub"));
+}
+
+TEST(GetFile, CancelEscAndTheControlBoxLeaveWithoutAChoice) {
+    for (int way = 0; way < 3; ++way) {
+        Dialog f;
+        f.fileName = "kept";
+        f.dirPath = "";
+        f.backend.click(kFileRowX, kFileRowY);
+        if (way == 0) f.backend.click(kCancelX, kCancelY);
+        if (way == 1) f.backend.key(Key::Escape);
+        if (way == 2) f.backend.click(kControlBoxX, kControlBoxY);
+        f.open();
+        EXPECT_TRUE(f.cancelled) << way;
+        EXPECT_EQ(f.fileName, "kept") << way;
+        EXPECT_EQ(f.dirPath, "") << way;
+        EXPECT_TRUE(f.dlg().loaded()) << way;
+        EXPECT_TRUE(f.backend.scriptEmpty()) << way;
+    }
+}
+
+// A name with a directory part must come back as the name alone, or the caller joins the
+// directory twice.
+TEST(FileOpen, ReturnsOnlyTheNameAfterTheLastSlash) {
+    struct Case {
+        std::string typed;
+        std::string name;
+        std::string dir;  // "" for the start directory
+    };
+    const std::vector<Case> cases = {
+        {"sub/deep.bsg", "deep.bsg", "sub"},
+        {"/ABSOLUTE", "alpha.bsg", ""},  // replaced by the absolute start directory below
+        {"./Alpha.BSG", "Alpha.BSG", ""},
+    };
+    for (Case c : cases) {
+        Dialog f;
+        if (c.typed == "/ABSOLUTE") c.typed = f.dir.file("alpha.bsg");
+        f.backend.type(c.typed).key(Key::Enter);
+        f.open();
+        EXPECT_FALSE(f.cancelled) << c.typed;
+        EXPECT_EQ(f.fileName, c.name) << c.typed;
+        EXPECT_EQ(f.dirPath, c.dir.empty() ? f.dir.path() : f.dir.file(c.dir)) << c.typed;
+    }
+}
+
+TEST(FileOpen, ArgumentsShapeTheDialog) {
+    Dialog f;
+    f.backend.then([&] {
+        EXPECT_EQ(f.dlg().caption(), "");  // no title at the first call: no caption
+        EXPECT_EQ(f.dlg().filList.pattern(), "*.*");
+        f.expectTextSelected("*.*");
+        EXPECT_TRUE(f.shows("notes.txt"));
+    });
+    f.backend.key(Key::Escape);
+    f.open("", "");
+
+    f.fileName = "alpha";
+    f.dirPath = "sub";
+    f.backend.then([&] {
+        EXPECT_EQ(f.dlg().caption(), "Delete");
+        EXPECT_EQ(f.dlg().filList.path(), f.dir.file("sub"));
+        EXPECT_EQ(f.dlg().lblPath.caption(), f.dir.file("sub"));
+        f.expectTextSelected("ALPHA");
+        EXPECT_EQ(f.dlg().filList.backColor(), 1);
+        EXPECT_EQ(f.dlg().filList.foreColor(), 15);
+        EXPECT_EQ(f.dlg().cmdOK.backColor(), 1);
+    });
+    f.backend.key(Key::Escape);
+    filedlg::FileOpen(f.program, f.fileName, f.dirPath, "*.BSG", "Delete", 15, 1, 12345,
+                      f.cancelled);
+    EXPECT_EQ(f.fileName, "alpha");
+    EXPECT_EQ(f.dirPath, "sub");
+
+    f.fileName.clear();
+    f.dirPath.clear();
+    f.backend.then([&] { EXPECT_EQ(f.dlg().caption(), "Delete"); }).key(Key::Escape);
+    f.open("*.BSG", "");
+}
+
+TEST(FileOpen, WithoutTheKeepTagTheDialogIsUnloadedAndStartsAfresh) {
+    Dialog f;
+    f.dlg().setTag("");
+    f.backend.type("sub").key(Key::Enter).key(Key::Escape);
+    f.open();
+    EXPECT_FALSE(f.dlg().loaded());
+    f.backend.then([&] {
+        EXPECT_EQ(f.dlg().filList.path(), f.dir.path());
+        EXPECT_EQ(f.dlg().tag(), "");
+    });
+    f.backend.doubleClick(kFileRowX, kFileRowY);
+    f.open();
+    EXPECT_EQ(f.fileName, "alpha.bsg");
+    EXPECT_FALSE(f.dlg().loaded());
+}
+
+TEST(FileOpen, OutOfMemoryIsReportedHereAndCountsAsCancelled) {
+    Dialog f;
+    f.dlg().filList.onPatternChange = [] { throw std::bad_alloc(); };
+    f.fileName = "given";
+    f.backend.then([&] { f.expectBox("Out of memory.  Cannot load dialog.", "FileOpen"); })
+        .key(Key::Enter);
+    f.open();
+    EXPECT_TRUE(f.cancelled);
+    EXPECT_EQ(f.fileName, "given");
+}
+
+TEST(FileOpen, OtherErrorsReachTheCallerUnchanged) {
+    Dialog f;
+    f.dlg().filList.onPatternChange = [] { throw forms::RuntimeError(57); };
+    try {
+        f.open();
+        ADD_FAILURE();
+    } catch (const forms::RuntimeError& e) {
+        EXPECT_EQ(e.number(), 57);
+    }
+}
+
+}  // namespace
