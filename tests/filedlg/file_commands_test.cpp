@@ -1,0 +1,146 @@
+// File, Open and File, Delete through the file dialog, on the headless backend.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "app/program_fixture.h"
+#include "forms/errors.h"
+#include "forms/menu.h"
+
+namespace {
+
+using forms::Key;
+
+std::string sample(const std::string& name) {
+    std::ifstream in(std::string(Z38_SOURCE_DIR_DEFAULT) + "/samples/" + name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+constexpr int kFileRowX = 18, kFileRowY = 11;
+
+struct Commands : apptest::ProgramFixture {
+    Commands() {
+        startUp();
+        dir.write("PRAIRIE.BSG", sample("PRAIRIE.BSG"));
+        dir.write("SHORT.BSG", sample("SHORT.BSG"));
+        EXPECT_EQ(std::filesystem::file_size(dir.file("PRAIRIE.BSG")), 1214u);
+    }
+    void open() { program.frmMainMenu.mnuOpen.onClick(); }
+    void remove() { program.frmMainMenu.mnuDelete.onClick(); }
+    const std::string& caption() { return program.frmMainMenu.caption(); }
+    bool viewEnabled() { return program.frmMainMenu.control(7).enabled(); }
+    bool exists(const std::string& name) { return std::filesystem::exists(dir.file(name)); }
+};
+
+const std::string kPrairieCaption = std::string("BOMBER: Prairie Owl") + std::string(5, '\0');
+
+TEST(OpenCommand, ATypedNameInAnotherCaseLoadsTheFile) {
+    Commands f;
+    f.backend.type("prairie.bsg").key(Key::Enter);
+    f.open();
+    EXPECT_EQ(f.caption(), kPrairieCaption);
+    EXPECT_TRUE(f.viewEnabled());
+    EXPECT_EQ(f.program.CrewTable(1).size(), 46u);
+    EXPECT_FALSE(f.program.frmGetFile.visible());
+}
+
+TEST(OpenCommand, ARefusedFileAfterAGoodOneKeepsTheGoodOne) {
+    Commands f;
+    f.backend.doubleClick(kFileRowX, kFileRowY);  // PRAIRIE.BSG
+    f.open();
+    ASSERT_EQ(f.caption(), kPrairieCaption);
+    const auto crew = f.program.CrewTable;
+    f.backend
+        .doubleClick(kFileRowX, kFileRowY + 1)  // SHORT.BSG
+        .then([&] {
+            EXPECT_TRUE(f.shows("Not a Z38 Save File!"));
+            EXPECT_EQ(f.program.app.activeForm()->caption(), "Open Error");
+        })
+        .key(Key::Enter);
+    f.open();
+    EXPECT_EQ(f.caption(), kPrairieCaption);
+    EXPECT_EQ(f.program.CrewTable, crew);
+    EXPECT_TRUE(f.viewEnabled());
+}
+
+TEST(OpenCommand, CancelChangesNothing) {
+    Commands f;
+    f.backend.key(Key::Escape);
+    f.open();
+    EXPECT_EQ(f.caption(), "BOMBER:");
+    EXPECT_FALSE(f.viewEnabled());
+    EXPECT_TRUE(f.backend.scriptEmpty());  // and no message came up
+}
+
+TEST(FileCommands, AnErrorPassedBackByTheDialogIsShownUnderTheCommandsTitle) {
+    for (const std::string title : {"Open", "Delete"}) {
+        Commands f;
+        f.program.frmGetFile.filList.onPatternChange = [] { throw forms::RuntimeError(57); };
+        f.backend
+            .then([&] {
+                EXPECT_TRUE(f.shows("Device I/O error"));
+                EXPECT_EQ(f.program.app.activeForm()->caption(), title);
+            })
+            .key(Key::Enter);
+        if (title == "Open")
+            f.open();
+        else
+            f.remove();
+        EXPECT_TRUE(f.backend.scriptEmpty());
+        EXPECT_EQ(f.caption(), "BOMBER:");
+        EXPECT_TRUE(f.exists("PRAIRIE.BSG") && f.exists("SHORT.BSG"));
+    }
+}
+
+TEST(DeleteCommand, EnterAtTheQuestionKeepsTheFile) {
+    Commands f;
+    f.backend.doubleClick(kFileRowX, kFileRowY + 1)
+        .then([&] {
+            EXPECT_TRUE(f.shows("Do you want to Delete SHORT.BSG?")) << f.screen().text();
+            EXPECT_EQ(f.program.app.activeForm()->caption(), "WARNING!");
+        })
+        .key(Key::Enter);
+    f.remove();
+    EXPECT_TRUE(f.exists("SHORT.BSG"));
+    EXPECT_TRUE(f.backend.scriptEmpty());
+}
+
+TEST(DeleteCommand, OkDeletesTheFileNamedInAnyCaseAndTheListForgetsIt) {
+    Commands f;
+    f.backend.doubleClick(kFileRowX, kFileRowY);  // loads PRAIRIE.BSG
+    f.open();
+    ASSERT_EQ(f.program.frmGetFile.filList.listCount(), 2);
+    f.backend.type("short.bsg")
+        .key(Key::Enter)
+        .then([&] { EXPECT_TRUE(f.shows("Do you want to Delete short.bsg?")); })
+        .key(Key::Left)  // to OK
+        .key(Key::Enter);
+    f.remove();
+    EXPECT_FALSE(f.exists("SHORT.BSG"));
+    EXPECT_TRUE(f.exists("PRAIRIE.BSG"));
+    f.program.frmGetFile.filList.setPattern("*.BSG");  // as the next showing sets it
+    EXPECT_EQ(f.program.frmGetFile.filList.listCount(), 1);
+    // Deleting leaves the loaded crew where it was.
+    EXPECT_EQ(f.caption(), kPrairieCaption);
+}
+
+TEST(DeleteCommand, AFileThatCannotBeDeletedIsReportedAndTheListStillRefreshed) {
+    Commands f;
+    f.backend.doubleClick(kFileRowX, kFileRowY + 1)
+        .then([&] { std::filesystem::remove(f.dir.file("SHORT.BSG")); })
+        .key(Key::Left)
+        .key(Key::Enter)
+        .then([&] {
+            EXPECT_TRUE(f.shows("File not found")) << f.screen().text();
+            EXPECT_EQ(f.program.app.activeForm()->caption(), "Delete Error");
+        })
+        .key(Key::Enter);
+    f.remove();
+    EXPECT_TRUE(f.backend.scriptEmpty());
+    EXPECT_EQ(f.program.frmGetFile.filList.listCount(), 1);
+}
+
+}  // namespace
