@@ -1,0 +1,150 @@
+// File, Open and File, Delete on the real program: choosing a sample save file by keys and by
+// mouse, the caption and the View menu afterwards, and the Delete question.
+#include <stdlib.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <system_error>
+
+#include "e2e/harness.h"
+#include "e2e/main_window.h"
+
+namespace e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+class FileCommands : public testing::Test {
+protected:
+    void SetUp() override {
+        const char* binary = std::getenv("Z38_BINARY");
+#ifdef Z38_BINARY_DEFAULT
+        if (binary == nullptr) binary = Z38_BINARY_DEFAULT;
+#endif
+        if (binary == nullptr || !fs::exists(binary)) GTEST_SKIP() << "the program is not built";
+        std::string pattern = (fs::temp_directory_path() / "z38-e2e-files-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr) {
+            throw std::system_error(errno, std::generic_category(), "mkdtemp");
+        }
+        dir_ = pattern;
+        // Copies, so that Delete never touches the committed samples.
+        for (const char* name : {"PRAIRIE.BSG", "TEASPOON.BSG", "SHORT.BSG"})
+            fs::copy_file(fs::path(Z38_SOURCE_DIR_DEFAULT) / "samples" / name, dir_ / name);
+        PtyOptions options;
+        options.program = binary;
+        options.workingDirectory = dir_;
+        s_ = std::make_unique<PtySession>(options);
+        ASSERT_TRUE(s_->waitFor([&] { return mainWindowComplete(*s_); }, kDefaultTimeout,
+                                "the complete main window"));
+    }
+    void TearDown() override {
+        if (s_ && s_->running()) {
+            s_->press(Key::CtrlF4);
+            EXPECT_EQ(s_->waitExit(), 0) << s_->dump();
+        }
+        s_.reset();
+        std::error_code ignored;
+        if (!dir_.empty()) fs::remove_all(dir_, ignored);
+    }
+
+    // File, then the item `downs` rows below Open; waits for the dialog titled `title`.
+    void fileCommand(int downs, const std::string& title) {
+        s_->press(Key::F10);
+        s_->press(Key::Enter);
+        for (int i = 0; i < downs; ++i)
+            s_->press(Key::Down);
+        s_->press(Key::Enter);
+        ASSERT_TRUE(s_->waitFor([&] { return s_->find(" " + title + " ") && s_->find("Cancel"); },
+                                kDefaultTimeout, "the file dialog"));
+        ASSERT_TRUE(s_->waitForText("TEASPOON.BSG"));
+    }
+    void expectLoaded(const std::string& bomber) {
+        ASSERT_TRUE(
+            s_->waitFor([&] { return s_->find("BOMBER: " + bomber) && !s_->find("Cancel"); },
+                        kDefaultTimeout, "the caption, with the dialog closed"));
+        const Position view = *s_->find("View");
+        EXPECT_EQ(s_->cell(view.x, view.y), textModeCell("V", 0, 7)) << "View is usable";
+        s_->press(Key::F10);
+        s_->press(Key::Right);
+        s_->press(Key::Enter);
+        EXPECT_TRUE(s_->waitForText("Active Crew")) << s_->dump();
+        s_->press(Key::Esc);
+        s_->press(Key::Esc);
+    }
+    void clickOn(const std::string& text, bool twice = false) {
+        ASSERT_TRUE(s_->waitForText(text));
+        auto at = s_->find(text);
+        ASSERT_TRUE(at) << text << "\n" << s_->dump();
+        if (twice)
+            s_->doubleClick(at->x + 1, at->y);
+        else
+            s_->click(at->x + 1, at->y);
+    }
+
+    fs::path dir_;
+    std::unique_ptr<PtySession> s_;
+};
+
+TEST_F(FileCommands, OpenByATypedNameInAnotherCase) {
+    fileCommand(0, "Open");
+    s_->type("prairie.bsg");
+    s_->press(Key::Enter);
+    expectLoaded("Prairie Owl");
+}
+
+TEST_F(FileCommands, OpenByClickThenOkAndByDoubleClick) {
+    fileCommand(0, "Open");
+    clickOn("PRAIRIE.BSG");
+    ASSERT_TRUE(s_->waitFor([&] { return s_->rowText(7).find("PRAIRIE.BSG") != std::string::npos; },
+                            kDefaultTimeout, "the name in the text box"));
+    clickOn("OK");
+    expectLoaded("Prairie Owl");
+
+    fileCommand(0, "Open");
+    clickOn("TEASPOON.BSG", true);
+    expectLoaded("Miss Teaspoon");
+}
+
+TEST_F(FileCommands, CancelAndEscChangeNothing) {
+    fileCommand(0, "Open");
+    s_->press(Key::Esc);
+    ASSERT_TRUE(s_->waitFor([&] { return !s_->find("Cancel"); }, kDefaultTimeout, "no dialog"));
+    fileCommand(1, "Delete");
+    clickOn("Cancel");
+    ASSERT_TRUE(s_->waitFor([&] { return !s_->find("Cancel"); }, kDefaultTimeout, "no dialog"));
+    EXPECT_FALSE(s_->find("Prairie Owl") || s_->find("Miss Teaspoon")) << s_->dump();
+    const Position view = *s_->find("View");
+    EXPECT_EQ(s_->cell(view.x, view.y), textModeCell("V", 8, 7)) << "View stays disabled";
+    for (const char* name : {"PRAIRIE.BSG", "TEASPOON.BSG", "SHORT.BSG"})
+        EXPECT_TRUE(fs::exists(dir_ / name)) << name;
+}
+
+TEST_F(FileCommands, DeleteAsksWithCancelAsTheDefaultAndDeletesOnlyOnOk) {
+    fileCommand(1, "Delete");
+    clickOn("SHORT.BSG", true);
+    ASSERT_TRUE(s_->waitForText("Do you want to Delete SHORT.BSG?"));
+    EXPECT_TRUE(s_->find(" WARNING! "));
+    s_->press(Key::Enter);
+    ASSERT_TRUE(
+        s_->waitFor([&] { return !s_->find("WARNING!"); }, kDefaultTimeout, "the question gone"));
+    EXPECT_TRUE(fs::exists(dir_ / "SHORT.BSG"));
+
+    fileCommand(1, "Delete");
+    clickOn("SHORT.BSG", true);
+    ASSERT_TRUE(s_->waitForText("Do you want to Delete SHORT.BSG?"));
+    clickOn("OK");
+    ASSERT_TRUE(
+        s_->waitFor([&] { return !s_->find("WARNING!"); }, kDefaultTimeout, "the question gone"));
+    ASSERT_TRUE(s_->waitFor([&] { return !fs::exists(dir_ / "SHORT.BSG"); }, kDefaultTimeout,
+                            "the file deleted"));
+    EXPECT_TRUE(fs::exists(dir_ / "PRAIRIE.BSG"));
+
+    fileCommand(0, "Open");
+    EXPECT_FALSE(s_->find("SHORT.BSG")) << s_->dump();
+    s_->press(Key::Esc);
+}
+
+}  // namespace
+}  // namespace e2e
