@@ -260,24 +260,42 @@ TEST(CrewStat, EveryFillingMakesExitDefaultAndCancelEvenAfterAnUnload) {
     EXPECT_FALSE(w.visible());
 }
 
-TEST(CrewStat, PrintLeavesTheWindowOpenAndUnchanged) {
-    WindowFixture f;
-    f.load(pilotInHospital());
-    auto& w = f.program.frmCrewStat;
-    std::string before;
-    f.backend.then([&] {
-        before = f.screen().text();
-        f.clickOn("Print");
-    });
-    f.backend.then([&] {
-        EXPECT_TRUE(w.visible());
-        EXPECT_EQ(w.tag(), " 3");
-        EXPECT_EQ(w.lblStatus.tag(), " 1");
-        EXPECT_EQ(w.lblStatus.caption(), "Wounded");
-        EXPECT_EQ(w.lblNameRank.caption(), "Pilot - Second Lieutenant Mort Gallimore");
-    });
-    f.backend.key(Key::Escape);
-    w.ShowCrewStatus(3, 1);
+TEST(CrewStat, PrintReportsTheMemberOnShowAndLeavesTheWindowAsItWas) {
+    struct Case {
+        int viewMode;
+        std::vector<std::string> printed;  // lines the report must hold
+        std::string notPrinted;
+    };
+    const std::vector<Case> cases = {
+        {0, {"First Sergeant Ulric Penhallow", "STATUS: Replacement"}, "Mort Gallimore"},
+        {1,
+         {"Second Lieutenant Mort Gallimore", "STATUS: Wounded -  3 more missions."},
+         "Ulric Penhallow"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.viewMode);
+        WindowFixture f;
+        f.load(pilotInHospital());
+        auto& w = f.program.frmCrewStat;
+        std::string before;
+        f.backend.then([&] {
+            before = f.screen().text();
+            f.clickOn("Print");
+        });
+        f.backend.then([&] {
+            EXPECT_EQ(f.program.app.activeForm(), &w);
+            EXPECT_EQ(f.screen().text(), before);
+            EXPECT_EQ(w.tag(), " 3");
+            EXPECT_EQ(w.lblStatus.tag(), crew::NumberText(c.viewMode));
+        });
+        f.backend.key(Key::Escape);
+        w.ShowCrewStatus(3, c.viewMode);
+        const std::string bytes = f.printer.bytes();
+        for (const std::string& line : c.printed)
+            EXPECT_NE(bytes.find(line + "\r\n"), std::string::npos) << line << "\n" << bytes;
+        EXPECT_EQ(bytes.find(c.notPrinted), std::string::npos) << bytes;
+        EXPECT_EQ(f.printer.jobs().size(), 1u);
+    }
 }
 
 }  // namespace
