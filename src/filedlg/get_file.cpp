@@ -11,6 +11,8 @@
 namespace filedlg {
 
 GetFile::GetFile(app::Program& program) : Form(program.app, "frmGetFile"), program_(program) {
+    filList.shareReadingsWith(reader_);
+    dirList.shareReadingsWith(reader_);
     filList.onPatternChange = [this] { filList_PatternChange(); };
     txtFile.onGotFocus = [this] { txtFile_GotFocus(); };
     filList.onPathChange = [this] { filList_PathChange(); };

@@ -53,6 +53,7 @@ private:
     void trapped(const std::function<void()>& body, const std::function<void()>& recovery);
 
     app::Program& program_;
+    forms::DirectoryReader reader_;
 };
 
 }  // namespace filedlg

@@ -9,16 +9,17 @@
 namespace forms {
 namespace {
 
-// An empty pattern matches no file, so the listing skips sorting the files of a large
-// directory that this list never shows.
-std::vector<std::string> readSubdirs(const std::string& absPath) {
-    return sys::listDirectory(absPath, "").subdirs;
-}
-
 // Beyond this depth the rows stop stepping right; the list is only 14 cells wide.
 constexpr std::size_t kMaxIndent = 6;
 
 }  // namespace
+
+std::vector<std::string> DirListBox::readSubdirs(const std::string& absPath) const {
+    if (reader_) return reader_->latest(absPath)->subdirs;
+    // An empty pattern matches no file, so the listing skips sorting the files of a large
+    // directory that this list never shows.
+    return sys::listDirectory(absPath, "").subdirs;
+}
 
 const std::string& DirListBox::path() const {
     touch();

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "forms/file_list_box.h"
 #include "forms/list_box.h"
 
 namespace forms {
@@ -31,6 +32,9 @@ public:
 
     Handler onChange;
 
+    // Wiring of the form, like its handlers: kept across loads.
+    void shareReadingsWith(DirectoryReader& reader) { reader_ = &reader; }
+
     bool key(const Event& e) override;
 
 protected:
@@ -42,11 +46,13 @@ protected:
 private:
     void ensureRead() const;
     void rebuild(std::vector<std::string> subdirs) const;
+    std::vector<std::string> readSubdirs(const std::string& absPath) const;
 
     mutable std::string path_;
     mutable bool read_ = false;
     mutable std::vector<std::string> ancestors_;  // "/" first, the open directory last
     mutable std::vector<std::string> subdirs_;    // names, in list order
+    DirectoryReader* reader_ = nullptr;
 };
 
 }  // namespace forms

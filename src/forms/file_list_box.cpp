@@ -7,8 +7,26 @@
 
 namespace forms {
 
-std::vector<std::string> FileListBox::readFiles(const std::string& absPath) {
-    return sys::listDirectory(absPath).files;
+DirectoryReader::Listing DirectoryReader::read(const std::string& absPath) {
+    auto listing = std::make_shared<const sys::DirListing>(sys::listDirectory(absPath));
+    path_ = absPath;
+    listing_ = listing;
+    return listing;
+}
+
+DirectoryReader::Listing DirectoryReader::latest(const std::string& absPath) {
+    if (listing_ && path_ == absPath) return listing_;
+    return read(absPath);
+}
+
+DirectoryReader::Listing FileListBox::readListing(const std::string& absPath, bool fresh) const {
+    if (!reader_) return std::make_shared<const sys::DirListing>(sys::listDirectory(absPath));
+    return fresh ? reader_->read(absPath) : reader_->latest(absPath);
+}
+
+const std::vector<std::string>& FileListBox::files() const {
+    static const std::vector<std::string> none;
+    return listing_ ? listing_->files : none;
 }
 
 const std::string& FileListBox::path() const {
@@ -21,7 +39,7 @@ void FileListBox::setDesignPath(std::string absPath) {
     touch();
     path_ = sys::normalizePath(absPath, "/");
     read_ = false;
-    files_.clear();
+    listing_.reset();
     shown_.clear();
     // Only the selection: selecting through the base would count the rows and read them now.
     ListControl::resetOwn();
@@ -30,9 +48,9 @@ void FileListBox::setDesignPath(std::string absPath) {
 void FileListBox::setPath(const std::string& v) {
     const std::string next = sys::normalizePath(v, path());
     if (next == path_) return;
-    std::vector<std::string> files = readFiles(next);  // raises before anything changes
+    auto listing = readListing(next, false);  // raises before anything changes
     path_ = next;
-    files_ = std::move(files);
+    listing_ = std::move(listing);
     read_ = true;
     applyPattern();
     selectRow(-1);
@@ -82,13 +100,13 @@ void FileListBox::setFileName(const std::string& v) {
     }
     // Read before changing anything: an unreadable directory leaves the list as it was. This
     // is also the fresh reading that the selection below looks at.
-    std::vector<std::string> files = readFiles(nextPath);
+    auto listing = readListing(nextPath, true);
 
     const bool pathChanged = nextPath != path_;
     const bool patternChanged = nextPattern != pattern_;
     path_ = std::move(nextPath);
     pattern_ = std::move(nextPattern);
-    files_ = std::move(files);
+    listing_ = std::move(listing);
     read_ = true;
     applyPattern();
     selectRow(-1);
@@ -99,7 +117,7 @@ void FileListBox::setFileName(const std::string& v) {
     // Several names can answer to one name in another case; the one spelt as typed wins.
     int pick = 0;
     for (std::size_t i = 0; i < shown_.size(); ++i) {
-        if (files_[static_cast<std::size_t>(shown_[i])] == leaf) {
+        if (files()[static_cast<std::size_t>(shown_[i])] == leaf) {
             pick = static_cast<int>(i);
             break;
         }
@@ -110,30 +128,33 @@ void FileListBox::setFileName(const std::string& v) {
 
 void FileListBox::refresh() {
     touch();
+    readAgain(true);
+}
+
+void FileListBox::readAgain(bool fresh) const {
     try {
-        files_ = readFiles(path());
+        listing_ = readListing(path(), fresh);
     } catch (const RuntimeError&) {
-        files_.clear();
+        listing_.reset();
     }
     read_ = true;
     applyPattern();
-    selectRow(-1);
+    const_cast<FileListBox*>(this)->selectRow(-1);
 }
 
 void FileListBox::ensureRead() const {
-    if (read_) return;
-    auto* self = const_cast<FileListBox*>(this);
-    self->refresh();
+    if (!read_) readAgain(false);
 }
 
 void FileListBox::applyPattern() const {
     shown_.clear();
-    for (std::size_t i = 0; i < files_.size(); ++i)
-        if (sys::matchesPattern(pattern_, files_[i])) shown_.push_back(static_cast<int>(i));
+    const auto& names = files();
+    for (std::size_t i = 0; i < names.size(); ++i)
+        if (sys::matchesPattern(pattern_, names[i])) shown_.push_back(static_cast<int>(i));
 }
 
 const std::string& FileListBox::row(int index) const {
-    return files_[static_cast<std::size_t>(shown_[static_cast<std::size_t>(index)])];
+    return files()[static_cast<std::size_t>(shown_[static_cast<std::size_t>(index)])];
 }
 
 int FileListBox::listCount() const {
@@ -161,7 +182,7 @@ void FileListBox::resetOwn() {
     path_.clear();
     pattern_ = "*.*";
     read_ = false;
-    files_.clear();
+    listing_.reset();
     shown_.clear();
 }
 

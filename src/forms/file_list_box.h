@@ -3,13 +3,31 @@
 // pattern, the highlight and painting never touch the disk again.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "forms/list_box.h"
+#include "system/dirlist.h"
 
 namespace forms {
+
+// One reading of a directory shared by the file and directory lists of one dialog. They move
+// together, so the list that moves first reads and the other takes what it read: a directory
+// of 100,000 names is read once per move, not once per list.
+class DirectoryReader {
+public:
+    using Listing = std::shared_ptr<const sys::DirListing>;
+    // Reads `absPath` now and keeps the result; raises as sys::listDirectory does.
+    Listing read(const std::string& absPath);
+    // The kept reading when it is of `absPath`, else a fresh one.
+    Listing latest(const std::string& absPath);
+
+private:
+    std::string path_;
+    Listing listing_;
+};
 
 class FileListBox : public ListControl {
 public:
@@ -45,23 +63,30 @@ public:
     Handler onPathChange;
     Handler onPatternChange;
 
+    // Wiring of the form, like its handlers: kept across loads.
+    void shareReadingsWith(DirectoryReader& reader) { reader_ = &reader; }
+
 protected:
     int rowCount() const override;
     std::string rowText(int row) const override;
     void resetOwn() override;
 
 private:
-    // The visible regular files of `absPath`, sorted; raises as setPath describes.
-    static std::vector<std::string> readFiles(const std::string& absPath);
+    // The listing of `absPath`, read now when `fresh`, else possibly the one the other list of
+    // the dialog has just read; raises as setPath describes.
+    DirectoryReader::Listing readListing(const std::string& absPath, bool fresh) const;
+    const std::vector<std::string>& files() const;
     void ensureRead() const;
+    void readAgain(bool fresh) const;
     void applyPattern() const;
     const std::string& row(int index) const;
 
     std::string path_;
     std::string pattern_ = "*.*";
     mutable bool read_ = false;
-    mutable std::vector<std::string> files_;  // every visible regular file, in list order
-    mutable std::vector<int> shown_;          // indices into files_ that match the pattern
+    mutable DirectoryReader::Listing listing_;  // every visible regular file, in list order
+    mutable std::vector<int> shown_;            // indices into files() that match the pattern
+    DirectoryReader* reader_ = nullptr;
 };
 
 }  // namespace forms
