@@ -35,9 +35,8 @@ int tagNumber(std::string_view tag) {
     while (!tag.empty() && tag.front() == ' ')
         tag.remove_prefix(1);
     double value = 0;
-    const auto [end, ec] = std::from_chars(tag.data(), tag.data() + tag.size(), value);
-    (void)end;
-    if (ec != std::errc{} || !std::isfinite(value)) return 0;
+    const auto parsed = std::from_chars(tag.data(), tag.data() + tag.size(), value);
+    if (parsed.ec != std::errc{} || !std::isfinite(value)) return 0;
     const double rounded = std::nearbyint(value);
     if (rounded < -32768 || rounded > 32767) throw forms::RuntimeError(kOverflow);
     return static_cast<int>(rounded);
