@@ -1,13 +1,10 @@
-#include <new>
-
 #include "app/program.h"
 #include "forms/errors.h"
 
 namespace app {
 
 bool Program::LoadDialogs() {
-    int number = 0;
-    try {
+    const auto failure = forms::trapError([this] {
         auto load = [this](forms::Form& f) {
             if (beforeLoad) beforeLoad(f);
             f.load();
@@ -18,14 +15,9 @@ bool Program::LoadDialogs() {
         load(frmAbout);
         load(frmCrewStat);
         load(frmHospital);
-        return true;
-    } catch (const forms::RuntimeError& e) {
-        number = e.number();
-    } catch (const std::bad_alloc&) {
-        number = forms::err::OutOfMemory;
-    } catch (const std::exception&) {
-        number = 51;
-    }
+    });
+    if (!failure) return true;
+    const int number = *failure;
     const std::string text = number == forms::err::OutOfMemory
                                  ? "Out of Memory.  Cannot load Dialogs."
                                  : forms::standardText(number) + ".  Cannot load Dialogs.";

@@ -86,18 +86,9 @@ void GetFile::design() {
 }
 
 void GetFile::trapped(const std::function<void()>& body, const std::function<void()>& recovery) {
-    int number = 0;
-    try {
-        body();
-        return;
-    } catch (const forms::RuntimeError& e) {
-        number = e.number();
-    } catch (const std::bad_alloc&) {
-        number = forms::err::OutOfMemory;
-    } catch (const std::exception&) {
-        number = 51;
-    }
-    program_.msgBox(forms::standardText(number), 0, caption());
+    const auto number = forms::trapError(body);
+    if (!number) return;
+    program_.msgBox(forms::standardText(*number), 0, caption());
     recovery();
 }
 

@@ -77,15 +77,7 @@ void Application::reportUntrapped(int number) {
 // An error that no handler trapped does not end the program: it is reported and the loop goes
 // on with the next event.
 void Application::dispatch(const Event& e) {
-    try {
-        route(e);
-    } catch (const RuntimeError& error) {
-        reportUntrapped(error.number());
-    } catch (const std::bad_alloc&) {
-        reportUntrapped(err::OutOfMemory);
-    } catch (const std::exception&) {
-        reportUntrapped(51);
-    }
+    if (const auto number = trapError([&] { route(e); })) reportUntrapped(*number);
 }
 
 void Application::route(const Event& e) {

@@ -39,22 +39,10 @@ void showPrinterError(app::Program& program, int number) {
     program.msgBox(printerErrorText(number), forms::msgbox::OkOnly, "Printer Error");
 }
 
-// The number a trap words: printer failures carry theirs, anything else gets a standard one.
-// EndProgram and the test backend's ScriptExhausted are no std::exception and pass through.
+// Printer failures carry their own number; the trap words any other error by the same table.
 template <class Body>
 void trapped(app::Program& program, Body body) {
-    int number = 0;
-    try {
-        body();
-        return;
-    } catch (const forms::RuntimeError& e) {
-        number = e.number();
-    } catch (const std::bad_alloc&) {
-        number = forms::err::OutOfMemory;
-    } catch (const std::exception&) {
-        number = 51;  // internal error
-    }
-    showPrinterError(program, number);
+    if (const auto number = forms::trapError(body)) showPrinterError(program, *number);
 }
 
 // The bomber's name lives only in the main window's caption; its fill bytes past the first NUL

@@ -21,18 +21,10 @@ namespace {
 std::string chooseSaveFile(app::Program& program, const std::string& title, std::string& dir) {
     std::string fileName;
     bool cancelled = true;
-    int number = 0;
-    try {
-        filedlg::FileOpen(program, fileName, dir, "*.BSG", title, 0, 7, 0, cancelled);
-        return fileName;
-    } catch (const forms::RuntimeError& e) {
-        number = e.number();
-    } catch (const std::bad_alloc&) {
-        number = forms::err::OutOfMemory;
-    } catch (const std::exception&) {
-        number = 51;
-    }
-    program.msgBox(forms::standardText(number), 0, title);
+    const auto number = forms::trapError(
+        [&] { filedlg::FileOpen(program, fileName, dir, "*.BSG", title, 0, 7, 0, cancelled); });
+    if (!number) return fileName;
+    program.msgBox(forms::standardText(*number), 0, title);
     return {};
 }
 
