@@ -6,12 +6,14 @@
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 #include <vterm.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <sstream>
 #include <stdexcept>
@@ -72,12 +74,68 @@ std::string sgrMouse(int x, int y, char final) {
     return "\x1b[<0;" + std::to_string(x + 1) + ";" + std::to_string(y + 1) + final;
 }
 
+milliseconds scaled(milliseconds timeout) {
+    return timeout * timeoutScale();
+}
+
+std::vector<std::string> splitWords(std::string_view text) {
+    std::vector<std::string> words;
+    std::istringstream in{std::string(text)};
+    for (std::string word; in >> word;)
+        words.push_back(word);
+    return words;
+}
+
+// execve takes no search path; the wrapper is usually named as a shell would find it.
+std::string inSearchPath(const std::string& name) {
+    if (name.find('/') != std::string::npos) return name;
+    const char* path = std::getenv("PATH");
+    std::istringstream dirs(path ? path : "/usr/bin:/bin");
+    for (std::string dir; std::getline(dirs, dir, ':');) {
+        const std::string candidate = (dir.empty() ? std::string(".") : dir) + "/" + name;
+        if (access(candidate.c_str(), X_OK) == 0) return candidate;
+    }
+    return name;
+}
+
+// Whether `program` is the one Z38_BINARY names, which is the only one a wrapper applies to.
+bool isTheProgram(const std::string& program) {
+    const char* binary = std::getenv("Z38_BINARY");
+    if (binary == nullptr || *binary == '\0') return false;
+    std::error_code ignored;
+    return std::filesystem::weakly_canonical(program, ignored) ==
+           std::filesystem::weakly_canonical(binary, ignored);
+}
+
+void makeRaw(int fd) {
+    termios modes{};
+    if (tcgetattr(fd, &modes) != 0) {
+        throw std::system_error(errno, std::generic_category(), "tcgetattr");
+    }
+    cfmakeraw(&modes);
+    if (tcsetattr(fd, TCSANOW, &modes) != 0) {
+        throw std::system_error(errno, std::generic_category(), "tcsetattr");
+    }
+}
+
 milliseconds remaining(Clock::time_point deadline) {
     auto left = std::chrono::duration_cast<milliseconds>(deadline - Clock::now());
     return std::max(left, milliseconds{0});
 }
 
 }  // namespace
+
+int timeoutScale() {
+    const char* text = std::getenv("Z38_TIMEOUT_SCALE");
+    if (text == nullptr) return 1;
+    const int scale = std::atoi(text);
+    return std::clamp(scale, 1, 1000);
+}
+
+std::vector<std::string> wrapperCommand() {
+    const char* text = std::getenv("Z38_WRAPPER");
+    return text == nullptr ? std::vector<std::string>{} : splitWords(text);
+}
 
 int ansiFromTextMode(int textMode) {
     return swapRedBlue(textMode);
@@ -249,7 +307,10 @@ PtySession::PtySession(PtyOptions options)
     // resolved against ours first.
     std::string path = options.program;
     if (path.find('/') != std::string::npos) path = std::filesystem::absolute(path).string();
-    std::vector<std::string> argStrings{path};
+    std::vector<std::string> argStrings =
+        isTheProgram(options.program) ? wrapperCommand() : std::vector<std::string>{};
+    if (!argStrings.empty()) argStrings.front() = inSearchPath(argStrings.front());
+    argStrings.push_back(path);
     argStrings.insert(argStrings.end(), options.args.begin(), options.args.end());
     std::vector<char*> argv;
     for (auto& s : argStrings)
@@ -263,10 +324,30 @@ PtySession::PtySession(PtyOptions options)
     winsize size{};
     size.ws_row = static_cast<unsigned short>(rows_);
     size.ws_col = static_cast<unsigned short>(columns_);
+    int inputSlave = -1;
+    if (options.separateInput) {
+        if (openpty(&inputMaster_, &inputSlave, nullptr, nullptr, &size) != 0) {
+            throw std::system_error(errno, std::generic_category(), "openpty");
+        }
+        fcntl(inputMaster_, F_SETFD, FD_CLOEXEC);
+        fcntl(inputSlave, F_SETFD, FD_CLOEXEC);
+        try {
+            makeRaw(inputSlave);
+        } catch (...) {
+            close(inputSlave);
+            throw;
+        }
+    }
     startedAt_ = Clock::now();
     pid_ = forkpty(&master_, nullptr, nullptr, &size);
-    if (pid_ < 0) throw std::system_error(errno, std::generic_category(), "forkpty");
+    if (pid_ < 0) {
+        if (inputSlave >= 0) close(inputSlave);
+        throw std::system_error(errno, std::generic_category(), "forkpty");
+    }
     if (pid_ == 0) {
+        // Not the controlling terminal: opened before the session began, so closing its far
+        // side ends input without a hang-up.
+        if (inputSlave >= 0) dup2(inputSlave, STDIN_FILENO);
         sigset_t none;
         sigemptyset(&none);
         sigprocmask(SIG_SETMASK, &none, nullptr);
@@ -285,6 +366,10 @@ PtySession::PtySession(PtyOptions options)
     }
     fcntl(master_, F_SETFD, FD_CLOEXEC);
     fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
+    if (inputSlave >= 0) {
+        close(inputSlave);
+        fcntl(inputMaster_, F_SETFL, fcntl(inputMaster_, F_GETFL) | O_NONBLOCK);
+    }
 }
 
 PtySession::~PtySession() {
@@ -295,6 +380,7 @@ PtySession::~PtySession() {
         reap(true);
     }
     if (master_ >= 0) close(master_);
+    if (inputMaster_ >= 0) close(inputMaster_);
 }
 
 void PtySession::send(std::string_view bytes) {
@@ -380,6 +466,24 @@ void PtySession::resize(int columns, int rows) {
 
 void PtySession::signal(int signalNumber) {
     if (pid_ > 0 && !exitStatus_) kill(pid_, signalNumber);
+}
+
+void PtySession::closeInput() {
+    if (inputMaster_ < 0) {
+        throw std::logic_error("PtySession::closeInput needs PtyOptions::separateInput");
+    }
+    close(inputMaster_);
+    inputMaster_ = -1;
+    inputClosed_ = true;
+    pendingInput_.clear();
+}
+
+void PtySession::hangUp() {
+    if (master_ >= 0) close(master_);
+    master_ = -1;
+    outputClosed_ = true;
+    inputClosed_ = true;
+    pendingInput_.clear();
 }
 
 Cell PtySession::cell(int x, int y) const {
@@ -519,13 +623,13 @@ bool PtySession::pump(milliseconds timeout) {
 }
 
 void PtySession::flushInput(milliseconds timeout) {
-    auto deadline = Clock::now() + timeout;
+    auto deadline = Clock::now() + scaled(timeout);
     while (!pendingInput_.empty()) {
-        if (outputClosed_) {
-            pendingInput_.clear();  // the program is gone; its input goes nowhere
+        if (outputClosed_ || inputClosed_) {
+            pendingInput_.clear();  // the program is gone, or reads no more; input goes nowhere
             return;
         }
-        ssize_t n = write(master_, pendingInput_.data(), pendingInput_.size());
+        ssize_t n = write(inputFd(), pendingInput_.data(), pendingInput_.size());
         if (n > 0) {
             pendingInput_.erase(0, static_cast<size_t>(n));
             continue;
@@ -538,9 +642,11 @@ void PtySession::flushInput(milliseconds timeout) {
             throw std::runtime_error("PtySession: the program reads no input\n" + dump());
         }
         // The program's input is full; it may be waiting for us to read its output.
-        pollfd fd{master_, POLLIN | POLLOUT, 0};
-        poll(&fd, 1, 50);
-        if (fd.revents & (POLLIN | POLLHUP)) {
+        pollfd fds[2] = {{master_, POLLIN, 0}, {inputFd(), POLLOUT, 0}};
+        const bool separate = inputFd() != master_;
+        if (!separate) fds[0].events |= POLLOUT;
+        poll(fds, separate ? 2 : 1, 50);
+        if (fds[0].revents & (POLLIN | POLLHUP)) {
             char buffer[4096];
             ssize_t r = read(master_, buffer, sizeof buffer);
             if (r > 0) {
@@ -554,6 +660,7 @@ void PtySession::flushInput(milliseconds timeout) {
 
 testing::AssertionResult PtySession::waitFor(const std::function<bool()>& predicate,
                                              milliseconds timeout, std::string_view what) {
+    timeout = scaled(timeout);
     auto deadline = Clock::now() + timeout;
     for (;;) {
         if (predicate()) return testing::AssertionSuccess();
@@ -575,8 +682,36 @@ testing::AssertionResult PtySession::waitForText(std::string_view text, millisec
                    "\"" + std::string(text) + "\"");
 }
 
+testing::AssertionResult PtySession::waitForAll(std::initializer_list<std::string_view> texts,
+                                                milliseconds timeout) {
+    std::string what = "all of";
+    for (std::string_view text : texts)
+        what += " \"" + std::string(text) + "\"";
+    return waitFor(
+        [&] {
+            return std::all_of(texts.begin(), texts.end(),
+                               [&](std::string_view text) { return find(text).has_value(); });
+        },
+        timeout, what);
+}
+
+testing::AssertionResult PtySession::clickText(std::string_view text, milliseconds timeout) {
+    auto shown = waitForText(text, timeout);
+    if (!shown) return shown;
+    const Position at = *find(text);
+    click(text.size() > 1 ? at.x + 1 : at.x, at.y);
+    return testing::AssertionSuccess();
+}
+
+void PtySession::settle(milliseconds quiet, milliseconds timeout) {
+    auto deadline = Clock::now() + scaled(timeout);
+    quiet = scaled(quiet);
+    while (Clock::now() < deadline && pump(std::min(quiet, remaining(deadline)))) {
+    }
+}
+
 std::optional<int> PtySession::waitExit(milliseconds timeout) {
-    auto deadline = Clock::now() + timeout;
+    auto deadline = Clock::now() + scaled(timeout);
     for (;;) {
         // All output first, so the final terminal state is known when the status is.
         if (outputClosed_ && reap(false)) return exitStatus_;

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -25,6 +26,15 @@ namespace e2e {
 // Generous on purpose: this is how long a correctness wait may take on a loaded CI machine
 // under the sanitizers, not a speed goal.
 inline constexpr std::chrono::milliseconds kDefaultTimeout{10000};
+
+// Every wait of a session is multiplied by Z38_TIMEOUT_SCALE (a whole number, 1 when unset), so
+// the same tests can run the program under a tool that slows it down many times (memcheck).
+int timeoutScale();
+
+// Z38_WRAPPER, when set, is a command line (words split at blanks) that the program named by
+// Z38_BINARY is started under, e.g. "valgrind --tool=memcheck --error-exitcode=97". Other
+// programs a test starts run as they are.
+std::vector<std::string> wrapperCommand();
 
 // The program maps text-mode colour numbers (1 blue, 4 red, ...) to ANSI indices (4 blue,
 // 1 red, ...); these let a test name colours the way the program's users and tables do.
@@ -93,6 +103,10 @@ struct PtyOptions {
     int columns = 80;
     int rows = 25;
     std::string term = "xterm-256color";
+    // The program reads its input from a second pseudo-terminal of its own (raw, not its
+    // controlling terminal) instead of the screen's, so that closeInput() can end its input while
+    // its output is still read back.
+    bool separateInput = false;
 };
 
 class PtySession {
@@ -118,6 +132,12 @@ public:
     // Gives the terminal a new size; the kernel tells the program by SIGWINCH.
     void resize(int columns, int rows);
     void signal(int signalNumber);
+    // End of input: with separateInput, the input terminal's far side closes and every read of
+    // the program's stdin fails from then on; the screen is still read back.
+    void closeInput();
+    // The terminal itself goes away, as when its window is closed: the kernel hangs the program's
+    // session up (SIGHUP) and its reads and writes fail. Nothing more can be read back.
+    void hangUp();
 
     // Reading the screen as it stands after the output read so far.
     int columns() const { return columns_; }
@@ -142,6 +162,15 @@ public:
                                      std::string_view what = "the expected screen");
     testing::AssertionResult waitForText(std::string_view text,
                                          std::chrono::milliseconds timeout = kDefaultTimeout);
+    // Every text on the screen at once: a window is drawn in more than one write.
+    testing::AssertionResult waitForAll(std::initializer_list<std::string_view> texts,
+                                        std::chrono::milliseconds timeout = kDefaultTimeout);
+    // Waits for the text, then clicks its second cell (the first of a menu title is a blank).
+    testing::AssertionResult clickText(std::string_view text,
+                                       std::chrono::milliseconds timeout = kDefaultTimeout);
+    // Reads output until none has come for `quiet`, or `timeout` has passed.
+    void settle(std::chrono::milliseconds quiet = std::chrono::milliseconds(100),
+                std::chrono::milliseconds timeout = kDefaultTimeout);
     // Reads all output and waits for the program to end: its exit code, 128 + the signal
     // number when a signal ended it, nothing on timeout.
     std::optional<int> waitExit(std::chrono::milliseconds timeout = kDefaultTimeout);
@@ -166,6 +195,7 @@ private:
 
     void feedOutput(std::string_view bytes);
     void flushInput(std::chrono::milliseconds timeout);
+    int inputFd() const { return inputMaster_ >= 0 ? inputMaster_ : master_; }
     void keyThroughTerminal(int vtermKey);
     bool reap(bool block);
     std::string statusText() const;
@@ -174,9 +204,11 @@ private:
     int rows_;
     std::string program_;
     int master_ = -1;
+    int inputMaster_ = -1;  // the separate input terminal, or -1: input goes to master_
     pid_t pid_ = -1;
     std::optional<int> exitStatus_;
     bool outputClosed_ = false;
+    bool inputClosed_ = false;
     std::size_t bytesWritten_ = 0;
     std::chrono::steady_clock::time_point startedAt_;
     std::string pendingInput_;
