@@ -1,0 +1,560 @@
+// The real program against faults of the machine around it: a terminal that shrinks under a
+// window and grows back, input that ends, a terminal that goes away, quit signals in the middle
+// of any window, a print spooler that dies during a report, and a start without a terminal.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <system_error>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "e2e/harness.h"
+#include "e2e/main_window.h"
+#include "support/private_cupsd.h"
+
+namespace e2e {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using testsupport::PrivateCupsd;
+
+std::string sourceDir() {
+    const char* source = std::getenv("Z38_SOURCE_DIR");
+    return source != nullptr ? source : Z38_SOURCE_DIR_DEFAULT;
+}
+
+std::string binaryPath() {
+    const char* binary = std::getenv("Z38_BINARY");
+    return binary != nullptr ? binary : Z38_BINARY_DEFAULT;
+}
+
+// A scratch folder with copies of the samples, so nothing a test does reaches the committed ones.
+class SampleDir {
+public:
+    SampleDir() {
+        std::string pattern = (fs::temp_directory_path() / "z38-robust-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr) {
+            throw std::system_error(errno, std::generic_category(), "mkdtemp");
+        }
+        path_ = pattern;
+        for (const char* name : {"TEASPOON.BSG", "PRAIRIE.BSG", "SHORT.BSG"})
+            fs::copy_file(fs::path(sourceDir()) / "samples" / name, path_ / name);
+    }
+    ~SampleDir() {
+        std::error_code ignored;
+        fs::remove_all(path_, ignored);
+    }
+    SampleDir(const SampleDir&) = delete;
+    SampleDir& operator=(const SampleDir&) = delete;
+    const fs::path& path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
+using Snapshot = std::vector<Cell>;
+
+Snapshot snapshot(const PtySession& s) {
+    Snapshot cells;
+    for (int y = 0; y < s.rows(); ++y)
+        for (int x = 0; x < s.columns(); ++x)
+            cells.push_back(s.cell(x, y));
+    return cells;
+}
+
+// The last row of the crew status window: the bottom of its buttons.
+const char* const kCrewStatBottom = "└───────────┘    ╚";
+
+// The windows a fault can meet. Each brings the program from its main window to the state and
+// waits until that state is completely drawn.
+struct Situation {
+    const char* name;
+    std::function<void(PtySession&)> enter;
+    friend void PrintTo(const Situation& situation, std::ostream* out) { *out << situation.name; }
+};
+
+void openByTypedName(PtySession& s, const std::string& name) {
+    s.press(Key::F10);
+    s.press(Key::Enter);
+    ASSERT_TRUE(s.waitForText("Open"));
+    s.press(Key::Enter);
+    ASSERT_TRUE(s.waitForAll({"File Name", "TEASPOON.BSG", "Cancel"}));
+    s.type(name);
+    s.press(Key::Enter);
+}
+
+void fileMenu(PtySession& s) {
+    s.press(Key::F10);
+    s.press(Key::Enter);
+    ASSERT_TRUE(s.waitForAll({"Open", "Delete", "About", "Exit"}));
+}
+
+void fileDialog(PtySession& s) {
+    s.press(Key::F10);
+    s.press(Key::Enter);
+    ASSERT_TRUE(s.waitForText("Open"));
+    s.press(Key::Enter);
+    ASSERT_TRUE(s.waitForAll({"File Name", "TEASPOON.BSG", "PRAIRIE.BSG", "Cancel"}));
+}
+
+void refusedFileBox(PtySession& s) {
+    openByTypedName(s, "SHORT.BSG");
+    ASSERT_TRUE(s.waitForAll({"Not a Z38 Save File!", "Open Error", " OK "}));
+}
+
+void crewStatus(PtySession& s) {
+    openByTypedName(s, "TEASPOON.BSG");
+    ASSERT_TRUE(s.waitForText("BOMBER: Miss Teaspoon"));
+    ASSERT_TRUE(s.clickText("View"));
+    ASSERT_TRUE(s.clickText("Active Crew"));
+    ASSERT_TRUE(s.clickText("Pilot"));
+    ASSERT_TRUE(s.waitForAll({"Crew Statistics", "Ulric Penhallow", kCrewStatBottom}));
+}
+
+void hospitalThenCrewStatus(PtySession& s) {
+    openByTypedName(s, "TEASPOON.BSG");
+    ASSERT_TRUE(s.waitForText("BOMBER: Miss Teaspoon"));
+    ASSERT_TRUE(s.clickText("View"));
+    ASSERT_TRUE(s.clickText("Hospital"));
+    ASSERT_TRUE(s.waitForAll({"Missions Left:", "Mort Gallimore", "Thad Crumpacker"}));
+    const Position row = *s.find("Mort Gallimore");
+    s.doubleClick(row.x, row.y);
+    ASSERT_TRUE(s.waitForAll({"Crew Statistics", "Captain Mort Gallimore", "Wounded", "Exit"}));
+}
+
+const Situation kMainWindow{"MainWindow", [](PtySession&) {}};
+const Situation kFileMenu{"FileMenu", fileMenu};
+const Situation kFileDialog{"FileDialog", fileDialog};
+const Situation kMessageBox{"MessageBox", refusedFileBox};
+const Situation kHospitalChain{"HospitalThenCrewStatus", hospitalThenCrewStatus};
+
+class Robustness : public testing::Test {
+protected:
+    void SetUp() override {
+        if (!fs::exists(binaryPath())) GTEST_SKIP() << "the program is not built";
+    }
+
+    std::unique_ptr<PtySession> start(PtyOptions options = {}) {
+        options.program = binaryPath();
+        options.workingDirectory = dir_.path();
+        // No printer of the machine is ever reached from here.
+        options.env.emplace_back("CUPS_SERVER", (dir_.path() / "no-scheduler.sock").string());
+        auto s = std::make_unique<PtySession>(std::move(options));
+        EXPECT_TRUE(s->waitFor([&] { return mainWindowComplete(*s); }, kDefaultTimeout,
+                               "the complete main window"));
+        return s;
+    }
+
+    SampleDir dir_;
+};
+
+// Gone with status 0, the terminal as a shell expects it, and nothing drawn after the program
+// left its full screen.
+void expectEndedCleanly(PtySession& s) {
+    ASSERT_EQ(s.waitExit(), 0) << s.dump();
+    const TerminalModes modes = s.modes();
+    EXPECT_FALSE(modes.altScreen) << s.dump();
+    EXPECT_TRUE(modes.cursorVisible) << s.dump();
+    EXPECT_FALSE(modes.mouseReporting) << s.dump();
+    EXPECT_EQ(s.screenText().find_first_not_of(" \n"), std::string::npos)
+        << "output beyond the full-screen one:\n"
+        << s.dump();
+}
+
+// --- The terminal resized under a window ---
+
+struct Shrink {
+    Situation situation;
+    int columns;
+    int rows;
+    // A key that acts on the window once it is back, and what the screen shows then.
+    Key key;
+    std::function<bool(const PtySession&)> acted;
+    friend void PrintTo(const Shrink& c, std::ostream* out) {
+        *out << c.situation.name << " at " << c.columns << "x" << c.rows << ", then " << c.key;
+    }
+};
+
+class ResizeUnderAWindow : public Robustness, public testing::WithParamInterface<Shrink> {};
+
+TEST_P(ResizeUnderAWindow, ShowsTheNoticeThenTheSameWindowThatStillTakesKeys) {
+    const Shrink& c = GetParam();
+    auto s = start();
+    ASSERT_NO_FATAL_FAILURE(c.situation.enter(*s));
+    s->settle();
+    const Snapshot before = snapshot(*s);
+    const std::string beforeText = s->screenText();
+
+    s->resize(c.columns, c.rows);
+    ASSERT_TRUE(
+        s->waitFor([&] { return s->rowText(0).starts_with("Z38 needs") && !s->find("\u2591"); },
+                   kDefaultTimeout, "the size notice alone"));
+    // Keys for a window nobody can see are not acted on.
+    s->press(c.key);
+    s->settle();
+
+    s->resize(80, 25);
+    ASSERT_TRUE(s->waitFor([&] { return snapshot(*s) == before; }, kDefaultTimeout,
+                           "the window exactly as it was:\n" + beforeText));
+    s->press(c.key);
+    EXPECT_TRUE(s->waitFor([&] { return c.acted(*s); }, kDefaultTimeout, "the key's effect"));
+    s->signal(SIGTERM);
+    expectEndedCleanly(*s);
+}
+
+bool mainWindowOnly(const PtySession& s) {
+    return mainWindowComplete(s) && !s.find("Cancel") && !s.find("Crew Statistics") &&
+           !s.find(" OK ");
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, ResizeUnderAWindow,
+                         testing::Values(
+                             // Esc in the dialog cancels it.
+                             Shrink{kFileDialog, 60, 20, Key::Esc, mainWindowOnly},
+                             // One column short, in the crew status window: Esc closes it.
+                             Shrink{{"CrewStatus", crewStatus},
+                                    79,
+                                    25,
+                                    Key::Esc,
+                                    [](const PtySession& s) {
+                                        return mainWindowOnly(s) &&
+                                               s.find("BOMBER: Miss Teaspoon").has_value();
+                                    }},
+                             // One row short of 80 x 24, in a message box: Enter answers it.
+                             Shrink{kMessageBox, 80, 23, Key::Enter, mainWindowOnly},
+                             // Down to almost nothing, in the hospital window's crew status chain:
+                             // Esc closes the top window only.
+                             Shrink{kHospitalChain, 20, 5, Key::Esc,
+                                    [](const PtySession& s) {
+                                        return s.find("Missions Left:") &&
+                                               !s.find("Crew Statistics");
+                                    }}),
+                         [](const auto& info) { return std::string(info.param.situation.name); });
+
+// --- Input that ends, and a terminal that goes away ---
+
+class EndOfInput : public Robustness, public testing::WithParamInterface<Situation> {};
+
+TEST_P(EndOfInput, EndsTheProgramWithTheTerminalRestored) {
+    PtyOptions options;
+    options.separateInput = true;
+    auto s = start(std::move(options));
+    ASSERT_NO_FATAL_FAILURE(GetParam().enter(*s));
+    s->closeInput();
+    expectEndedCleanly(*s);
+}
+
+TEST_P(EndOfInput, ATerminalThatGoesAwayEndsTheProgram) {
+    auto s = start();
+    ASSERT_NO_FATAL_FAILURE(GetParam().enter(*s));
+    s->hangUp();
+    // Nothing is left to read back; the program must notice and end, not spin or hang.
+    EXPECT_EQ(s->waitExit(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, EndOfInput,
+                         testing::Values(kMainWindow, kFileDialog, kMessageBox, kHospitalChain),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// --- Quit signals ---
+
+struct SignalCase {
+    int number;
+    const char* signalName;
+    Situation situation;
+    friend void PrintTo(const SignalCase& c, std::ostream* out) {
+        *out << c.signalName << " in " << c.situation.name;
+    }
+};
+
+class QuitSignal : public Robustness, public testing::WithParamInterface<SignalCase> {};
+
+TEST_P(QuitSignal, EndsTheProgramCleanlyWithStatusZero) {
+    auto s = start();
+    ASSERT_NO_FATAL_FAILURE(GetParam().situation.enter(*s));
+    s->signal(GetParam().number);
+    expectEndedCleanly(*s);
+}
+
+std::vector<SignalCase> signalCases() {
+    std::vector<SignalCase> cases;
+    for (const auto& [number, name] : {std::pair{SIGTERM, "SIGTERM"}, std::pair{SIGHUP, "SIGHUP"},
+                                       std::pair{SIGINT, "SIGINT"}}) {
+        for (const Situation& situation : {kFileMenu, kFileDialog, kMessageBox, kHospitalChain})
+            cases.push_back({number, name, situation});
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, QuitSignal, testing::ValuesIn(signalCases()),
+                         [](const auto& info) {
+                             return std::string(info.param.signalName) + "In" +
+                                    info.param.situation.name;
+                         });
+
+TEST_F(Robustness, SignalsInQuickSuccessionEndTheProgramOnce) {
+    auto s = start();
+    ASSERT_NO_FATAL_FAILURE(fileDialog(*s));
+    for (int number : {SIGINT, SIGTERM, SIGHUP, SIGTERM})
+        s->signal(number);
+    expectEndedCleanly(*s);
+}
+
+// --- Starting without a terminal ---
+
+struct Detached {
+    std::optional<int> status;  // nothing when it had to be killed
+    std::string out;
+    std::string err;
+};
+
+// Runs the program with /dev/null as its standard input and pipes as its standard and error
+// output. Bounded: a program still running after the timeout is killed.
+Detached runWithoutATerminal(const fs::path& directory) {
+    int outPipe[2];
+    int errPipe[2];
+    if (pipe2(outPipe, O_CLOEXEC) != 0 || pipe2(errPipe, O_CLOEXEC) != 0) {
+        throw std::system_error(errno, std::generic_category(), "pipe2");
+    }
+    const std::string program = fs::absolute(binaryPath()).string();
+    const std::string dir = directory.string();
+    const pid_t pid = fork();
+    if (pid < 0) throw std::system_error(errno, std::generic_category(), "fork");
+    if (pid == 0) {
+        const int in = open("/dev/null", O_RDONLY);
+        if (in < 0) _exit(126);
+        dup2(in, STDIN_FILENO);
+        dup2(outPipe[1], STDOUT_FILENO);
+        dup2(errPipe[1], STDERR_FILENO);
+        if (chdir(dir.c_str()) != 0) _exit(126);
+        execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(outPipe[1]);
+    close(errPipe[1]);
+    Detached result;
+    const auto deadline = std::chrono::steady_clock::now() + kDefaultTimeout * timeoutScale();
+    pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
+    int open = 2;
+    while (open > 0 && std::chrono::steady_clock::now() < deadline) {
+        if (poll(fds, 2, 100) <= 0) continue;
+        for (int i = 0; i < 2; ++i) {
+            if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP))) continue;
+            char buffer[4096];
+            const ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
+            if (n > 0) {
+                (i == 0 ? result.out : result.err).append(buffer, static_cast<size_t>(n));
+            } else {
+                close(fds[i].fd);
+                fds[i].fd = -1;
+                --open;
+            }
+        }
+    }
+    for (const pollfd& fd : fds)
+        if (fd.fd >= 0) close(fd.fd);
+    int status = 0;
+    if (waitpid(pid, &status, WNOHANG) != pid) {
+        std::this_thread::sleep_for(100ms);
+        if (waitpid(pid, &status, WNOHANG) != pid) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            return result;
+        }
+    }
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return result;
+}
+
+TEST_F(Robustness, WithoutATerminalSaysSoOnOneLineAndExitsWithOne) {
+    const Detached run = runWithoutATerminal(dir_.path());
+    ASSERT_TRUE(run.status.has_value()) << "the program did not end";
+    EXPECT_EQ(*run.status, 1);
+    EXPECT_EQ(run.out, "") << "nothing for a terminal goes anywhere else";
+    ASSERT_FALSE(run.err.empty());
+    EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "exactly one line:\n" << run.err;
+    EXPECT_NE(run.err.find("not a terminal"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find('\x1b'), std::string::npos) << "no terminal control on a pipe";
+}
+
+// --- The print spooler dying in the middle of a report ---
+
+// The scheduler's own process, found by the configuration only it was started with; it is a
+// child of this process, so its id cannot have been reused.
+pid_t schedulerPid(const PrivateCupsd& cupsd) {
+    const std::string config = (cupsd.root() / "etc/cupsd.conf").string();
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::ifstream cmdline(entry.path() / "cmdline", std::ios::binary);
+        const std::string args{std::istreambuf_iterator<char>(cmdline),
+                               std::istreambuf_iterator<char>()};
+        if (args.find(config) == std::string::npos) continue;
+        std::ifstream stat(entry.path() / "stat");
+        std::string line;
+        std::getline(stat, line);
+        // pid (comm) state ppid ...: the name may hold blanks, so read after its ')'.
+        const auto close = line.rfind(')');
+        if (close == std::string::npos) continue;
+        std::istringstream rest(line.substr(close + 1));
+        char state = 0;
+        pid_t parent = 0;
+        rest >> state >> parent;
+        if (parent == getpid()) return static_cast<pid_t>(std::stol(name));
+    }
+    return -1;
+}
+
+class SpoolerDies : public Robustness {
+protected:
+    void SetUp() override {
+        Robustness::SetUp();
+        if (IsSkipped()) return;
+        if (!PrivateCupsd::available()) GTEST_SKIP() << "cupsd is not installed";
+        cupsd_ = std::make_unique<PrivateCupsd>();
+    }
+
+    std::unique_ptr<PtySession> startPrinting() {
+        PtyOptions options;
+        options.program = binaryPath();
+        options.workingDirectory = dir_.path();
+        for (const std::string& assignment : cupsd_->environment(PrivateCupsd::captureQueue)) {
+            const auto equals = assignment.find('=');
+            options.env.emplace_back(assignment.substr(0, equals), assignment.substr(equals + 1));
+        }
+        auto s = std::make_unique<PtySession>(std::move(options));
+        EXPECT_TRUE(s->waitFor([&] { return mainWindowComplete(*s); }, kDefaultTimeout,
+                               "the complete main window"));
+        return s;
+    }
+
+    // Answers every printer message with OK until none comes back; returns how many there were.
+    static int closePrinterMessages(PtySession& s) {
+        int boxes = 0;
+        for (;;) {
+            if (!s.waitFor([&] { return s.find("Printer Error") || !s.find("Print All Crew"); },
+                           kDefaultTimeout, "the command going on")) {
+                break;
+            }
+            s.settle(300ms);
+            if (!s.find("Printer Error")) break;
+            EXPECT_TRUE(s.find("Printer is not online!") || s.find("Cannot print. Error="))
+                << s.dump();
+            s.press(Key::Enter);
+            if (++boxes > 30) {
+                ADD_FAILURE() << "the messages do not end\n" << s.dump();
+                break;
+            }
+        }
+        return boxes;
+    }
+
+    // The program still works: a later command opens its window, which then closes.
+    static void expectStillWorking(PtySession& s) {
+        ASSERT_TRUE(s.waitFor([&] { return mainWindowOnly(s); }, kDefaultTimeout,
+                              "the main window with nothing over it"));
+        ASSERT_TRUE(s.clickText("View"));
+        ASSERT_TRUE(s.clickText("Active Crew"));
+        ASSERT_TRUE(s.clickText("Navigator"));
+        ASSERT_TRUE(s.waitForAll({"Crew Statistics", kCrewStatBottom}));
+        s.press(Key::Esc);
+        ASSERT_TRUE(s.waitFor([&] { return mainWindowOnly(s); }, kDefaultTimeout,
+                              "the crew status window closed"));
+        s.press(Key::CtrlF4);
+        expectEndedCleanly(s);
+    }
+
+    std::unique_ptr<PrivateCupsd> cupsd_;
+};
+
+TEST_F(SpoolerDies, KilledWhileTheProgramWaitsOnItDuringPrintAll) {
+    auto s = startPrinting();
+    openByTypedName(*s, "TEASPOON.BSG");
+    ASSERT_TRUE(s->waitForText("BOMBER: Miss Teaspoon"));
+    ASSERT_TRUE(s->clickText("View"));
+    ASSERT_TRUE(s->clickText("Print All"));
+    ASSERT_TRUE(s->waitForText("Print All Crew Members?"));
+
+    // Frozen first, so the command is certain to be waiting on the spooler when it dies.
+    const pid_t scheduler = schedulerPid(*cupsd_);
+    ASSERT_GT(scheduler, 0) << "the private scheduler's process";
+    ASSERT_EQ(kill(scheduler, SIGSTOP), 0);
+    s->press(Key::Enter);
+    s->settle(300ms);
+    ASSERT_EQ(kill(scheduler, SIGKILL), 0);
+
+    EXPECT_GE(closePrinterMessages(*s), 1) << "the user is told";
+    expectStillWorking(*s);
+}
+
+// The scheduler dies at some moment of the command, before it, in its middle or after it: the
+// program never crashes, and whatever it tells is a printer message.
+class SpoolerDiesAtSomeMoment : public SpoolerDies,
+                                public testing::WithParamInterface<std::chrono::milliseconds> {};
+
+TEST_P(SpoolerDiesAtSomeMoment, DuringPrintAll) {
+    auto s = startPrinting();
+    openByTypedName(*s, "TEASPOON.BSG");
+    ASSERT_TRUE(s->waitForText("BOMBER: Miss Teaspoon"));
+    ASSERT_TRUE(s->clickText("View"));
+    ASSERT_TRUE(s->clickText("Print All"));
+    ASSERT_TRUE(s->waitForText("Print All Crew Members?"));
+    const pid_t scheduler = schedulerPid(*cupsd_);
+    ASSERT_GT(scheduler, 0) << "the private scheduler's process";
+    s->press(Key::Enter);
+    std::this_thread::sleep_for(GetParam());
+    ASSERT_EQ(kill(scheduler, SIGKILL), 0);
+    closePrinterMessages(*s);
+    expectStillWorking(*s);
+}
+
+INSTANTIATE_TEST_SUITE_P(Delays, SpoolerDiesAtSomeMoment, testing::Values(0ms, 2ms, 10ms, 40ms),
+                         [](const auto& info) {
+                             return "After" + std::to_string(info.param.count()) + "ms";
+                         });
+
+// --- The harness's wrapper, which the memcheck runs rely on ---
+
+TEST(Wrapper, AppliesToTheProgramOnly) {
+    if (!fs::exists(binaryPath())) GTEST_SKIP() << "the program is not built";
+    const char* before = std::getenv("Z38_WRAPPER");
+    const std::optional<std::string> saved =
+        before ? std::optional<std::string>(before) : std::nullopt;
+    setenv("Z38_WRAPPER", "false", 1);
+    setenv("Z38_BINARY", binaryPath().c_str(), 0);
+    {
+        PtyOptions options;
+        options.program = binaryPath();
+        PtySession wrapped(options);
+        EXPECT_EQ(wrapped.waitExit(), 1) << "started as `false <program>`";
+        options.program = "/bin/sh";
+        options.args = {"-c", "exit 7"};
+        PtySession other(options);
+        EXPECT_EQ(other.waitExit(), 7);
+    }
+    if (saved) {
+        setenv("Z38_WRAPPER", saved->c_str(), 1);
+    } else {
+        unsetenv("Z38_WRAPPER");
+    }
+}
+
+}  // namespace
+}  // namespace e2e
