@@ -48,6 +48,7 @@ struct Program {
     std::string label;
     std::string path;
     std::vector<std::string> args;
+    std::vector<std::pair<std::string, std::string>> env = {};
 };
 
 double median(std::vector<double> values) {
@@ -174,6 +175,7 @@ private:
     void tabToFileList(e2e::PtySession& session);
     void z38ListKeys();
     void menuKeys(const Program& program);
+    KeyFigures upAndDown(e2e::PtySession& session);
     void bigDirectory();
     void z38BigDirectory();
     void peerBigDirectory(const Program& program);
@@ -197,6 +199,7 @@ e2e::PtyOptions Bench::options(const Program& program, const fs::path& directory
     o.workingDirectory = directory;
     // A private home: no one's dialogrc or mc settings colour the figures.
     o.env = {{"HOME", data_.home().string()}, {"DISPLAY", ""}};
+    o.env.insert(o.env.end(), program.env.begin(), program.env.end());
     return o;
 }
 
@@ -398,33 +401,45 @@ void Bench::z38BigDirectory() {
             z38BigPeakKiB_ = static_cast<double>(sample->peakResidentKiB);
         }
         if (run == 0) {
-            // The same Downs as in the ten-file directory: only the list's size differs.
             bench::settle(*session, milliseconds{100}, milliseconds{5000});
             tabToFileList(*session);
-            KeyFigures moves;
-            for (int i = 0; i < config_.listKeys; ++i) {
-                auto cost = bench::pressAndMeasure(*session, Key::Down);
-                if (!cost.changed) break;
-                moves.keys.push_back(cost);
-            }
-            keys_["z38 big list"] = moves;
+            keys_["z38 big list"] = upAndDown(*session);
         }
     }
     big_["z38 open"] = open;
 
-    say("z38: Down in the file list of " + std::to_string(bench::TestData::kTenFiles) + " files");
+    say("z38: up and down in the file list of " + std::to_string(bench::TestData::kTenFiles) +
+        " files");
     auto session = start(z38, data_.ten());
     KeyFigures ten;
     if (openFileDialog(*session, bench::TestData::fileName(0))) {
         bench::settle(*session, milliseconds{100}, milliseconds{5000});
         tabToFileList(*session);
-        for (int i = 0; i < bench::TestData::kTenFiles - 1; ++i) {
-            auto cost = bench::pressAndMeasure(*session, Key::Down);
-            if (!cost.changed) break;
-            ten.keys.push_back(cost);
-        }
+        ten = upAndDown(*session);
     }
     keys_["z38 ten list"] = ten;
+}
+
+KeyFigures Bench::upAndDown(e2e::PtySession& session) {
+    // The highlight goes down the visible rows and back, so that the ten-file list and the
+    // 100,000-file one make exactly the same moves and neither scrolls: only their size differs.
+    constexpr int kRows = 9;
+    constexpr int kCycles = 3;
+    KeyFigures figures;
+    std::vector<Key> keys(kRows, Key::Down);
+    for (int cycle = 0; cycle < kCycles; ++cycle) {
+        keys.insert(keys.end(), kRows - 1, Key::Up);
+        keys.insert(keys.end(), kRows - 1, Key::Down);
+    }
+    for (Key key : keys) {
+        auto cost = bench::pressAndMeasure(session, key);
+        if (!cost.changed) {
+            figures.note = std::string(e2e::keyName(key)) + " changed nothing";
+            break;
+        }
+        figures.keys.push_back(cost);
+    }
+    return figures;
 }
 
 void Bench::peerBigDirectory(const Program& program) {
@@ -462,6 +477,12 @@ void Bench::bigDirectory() {
 void Bench::run() {
     programs_ = {
         {"floor", config_.floor, {}},
+        // The floor made to load the libraries the program links beyond curses: what is left
+        // between this row and the program's is the program's own.
+        {"floor + libcups + libstdc++",
+         config_.floor,
+         {},
+         {{"LD_PRELOAD", "libcups.so.2 libstdc++.so.6"}}},
         {"z38", config_.z38, {}},
         {"dialog --menu", "/usr/bin/dialog", menuArgs("--menu")},
         {"whiptail --menu", "/usr/bin/whiptail", menuArgs("--menu")},
@@ -472,8 +493,9 @@ void Bench::run() {
     for (const auto& program : programs_)
         firstPaint(program);
     z38ListKeys();
-    menuKeys(programs_[2]);
-    menuKeys(programs_[3]);
+    for (const auto& program : programs_) {
+        if (program.label.ends_with("--menu")) menuKeys(program);
+    }
     bigDirectory();
 }
 
