@@ -103,6 +103,7 @@ struct IdleFigures {
 
 struct KeyFigures {
     std::vector<bench::KeyCost> keys;
+    std::uint64_t cpuNanoseconds = 0;  // the program's processor time over all the keys
     std::string note;
     std::vector<double> complete() const {
         std::vector<double> v;
@@ -127,6 +128,21 @@ struct KeyFigures {
         for (const auto& k : keys)
             n += k.cellBytes;
         return n;
+    }
+    std::size_t leastBytes() const {
+        std::size_t n = 0;
+        for (const auto& k : keys)
+            n += k.leastBytes;
+        return n;
+    }
+    double worstLeastRatio() const {
+        double worst = 0;
+        for (const auto& k : keys) {
+            if (k.leastBytes > 0) {
+                worst = std::max(worst, static_cast<double>(k.bytes) / k.leastBytes);
+            }
+        }
+        return worst;
     }
     std::size_t cells() const {
         std::size_t n = 0;
@@ -176,6 +192,7 @@ private:
     void z38ListKeys();
     void menuKeys(const Program& program);
     KeyFigures upAndDown(e2e::PtySession& session);
+    KeyFigures pressAll(e2e::PtySession& session, const std::vector<Key>& keys);
     void bigDirectory();
     void z38BigDirectory();
     void peerBigDirectory(const Program& program);
@@ -305,15 +322,9 @@ void Bench::z38ListKeys() {
     }
     bench::settle(*session, milliseconds{100}, milliseconds{5000});
     tabToFileList(*session);
-    for (int i = 0; i < config_.listKeys; ++i) {
-        auto cost = bench::pressAndMeasure(*session, Key::Down);
-        if (!cost.changed) {
-            figures.note = "Down " + std::to_string(i + 1) + " changed nothing";
-            say(figures.note + "\n" + session->dump());
-            break;
-        }
-        figures.keys.push_back(cost);
-    }
+    figures =
+        pressAll(*session, std::vector<Key>(static_cast<std::size_t>(config_.listKeys), Key::Down));
+    if (!figures.note.empty()) say(figures.note + "\n" + session->dump());
     keys_["z38 file list"] = figures;
 }
 
@@ -322,14 +333,8 @@ void Bench::menuKeys(const Program& program) {
     KeyFigures figures;
     auto session = start(program, data_.empty());
     bench::settle(*session, milliseconds{400}, milliseconds{10000});
-    for (int i = 0; i < config_.listKeys; ++i) {
-        auto cost = bench::pressAndMeasure(*session, Key::Down);
-        if (!cost.changed) {
-            figures.note = "Down " + std::to_string(i + 1) + " changed nothing";
-            break;
-        }
-        figures.keys.push_back(cost);
-    }
+    figures =
+        pressAll(*session, std::vector<Key>(static_cast<std::size_t>(config_.listKeys), Key::Down));
     keys_[program.label] = figures;
 }
 
@@ -425,20 +430,28 @@ KeyFigures Bench::upAndDown(e2e::PtySession& session) {
     // 100,000-file one make exactly the same moves and neither scrolls: only their size differs.
     constexpr int kRows = 9;
     constexpr int kCycles = 3;
-    KeyFigures figures;
     std::vector<Key> keys(kRows, Key::Down);
     for (int cycle = 0; cycle < kCycles; ++cycle) {
         keys.insert(keys.end(), kRows - 1, Key::Up);
         keys.insert(keys.end(), kRows - 1, Key::Down);
     }
-    for (Key key : keys) {
-        auto cost = bench::pressAndMeasure(session, key);
+    return pressAll(session, keys);
+}
+
+KeyFigures Bench::pressAll(e2e::PtySession& session, const std::vector<Key>& keys) {
+    KeyFigures figures;
+    const auto before = bench::sampleProcess(session.pid());
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        auto cost = bench::pressAndMeasure(session, keys[i]);
         if (!cost.changed) {
-            figures.note = std::string(e2e::keyName(key)) + " changed nothing";
+            figures.note =
+                "key " + std::to_string(i + 1) + " (" + e2e::keyName(keys[i]) + ") changed nothing";
             break;
         }
         figures.keys.push_back(cost);
     }
+    const auto after = bench::sampleProcess(session.pid());
+    if (before && after) figures.cpuNanoseconds = bench::spent(*before, *after).cpuNanoseconds;
     return figures;
 }
 
@@ -478,7 +491,8 @@ void Bench::run() {
     programs_ = {
         {"floor", config_.floor, {}},
         // The floor made to load the libraries the program links beyond curses: what is left
-        // between this row and the program's is the program's own.
+        // between the last of these rows and the program's is the program's own.
+        {"floor + libstdc++", config_.floor, {}, {{"LD_PRELOAD", "libstdc++.so.6"}}},
         {"floor + libcups + libstdc++",
          config_.floor,
          {},
@@ -538,20 +552,25 @@ std::string Bench::report() const {
 
     out << "\n### One keystroke (Down) in a list\n\n"
         << "| list | keys | median ms to last byte | max ms | median ms to first byte | "
-           "bytes per key | cells changed per key | bytes / bytes of the changed cells |\n"
-        << "|---|---|---|---|---|---|---|---|\n";
+           "program's CPU ms per key | "
+           "bytes per key | cells changed per key | bytes / glyph bytes of the changed cells | "
+           "bytes / least encoding of the change |\n"
+        << "|---|---|---|---|---|---|---|---|---|---|\n";
     for (const auto& [label, k] : keys_) {
         out << "| " << label << " | " << k.keys.size() << " | ";
         if (k.keys.empty()) {
-            out << "- | - | - | - | - | - | " << k.note << "\n";
+            out << "- | - | - | - | - | - | - | - | " << k.note << "\n";
             continue;
         }
         const double n = static_cast<double>(k.keys.size());
         out << fixed(median(k.complete()), 3) << " | " << fixed(maximum(k.complete()), 3) << " | "
-            << fixed(median(k.firstByte()), 3) << " | " << fixed(k.bytes() / n, 1) << " | "
-            << fixed(k.cells() / n, 1) << " | "
+            << fixed(median(k.firstByte()), 3) << " | "
+            << fixed(static_cast<double>(k.cpuNanoseconds) / 1e6 / n, 3) << " | "
+            << fixed(k.bytes() / n, 1) << " | " << fixed(k.cells() / n, 1) << " | "
             << fixed(static_cast<double>(k.bytes()) / std::max<std::size_t>(k.cellBytes(), 1))
-            << " (worst key " << fixed(k.worstByteRatio()) << ") |";
+            << " (worst key " << fixed(k.worstByteRatio()) << ") | "
+            << fixed(static_cast<double>(k.bytes()) / std::max<std::size_t>(k.leastBytes(), 1))
+            << " (worst key " << fixed(k.worstLeastRatio()) << ") |";
         if (!k.note.empty()) out << " " << k.note;
         out << "\n";
     }
@@ -611,9 +630,16 @@ std::string Bench::report() const {
             << " |\n";
         const double ratio = static_cast<double>(k->second.bytes()) /
                              std::max<std::size_t>(k->second.cellBytes(), 1);
-        out << "| no more than twice the bytes of the cells it changes | " << fixed(ratio)
-            << "x (worst key " << fixed(k->second.worstByteRatio()) << "x) | "
+        out << "| no more than twice the bytes of the cells it changes: their glyphs | "
+            << fixed(ratio) << "x (worst key " << fixed(k->second.worstByteRatio()) << "x) | "
             << verdict(ratio <= 2 && k->second.worstByteRatio() <= 2) << " |\n";
+        // The same target with each run of changed cells given its cursor position and colours:
+        // what any terminal program must send for them.
+        const double least = static_cast<double>(k->second.bytes()) /
+                             std::max<std::size_t>(k->second.leastBytes(), 1);
+        out << "| the same, against the least encoding of the change | " << fixed(least)
+            << "x (worst key " << fixed(k->second.worstLeastRatio()) << "x) | "
+            << verdict(least <= 2 && k->second.worstLeastRatio() <= 2) << " |\n";
     }
     auto bigMedian = [&](const std::string& label) -> std::optional<double> {
         auto b = big_.find(label);

@@ -17,6 +17,40 @@ std::chrono::milliseconds left(Clock::time_point deadline) {
 
 }  // namespace
 
+std::size_t leastEncoding(const Snapshot& before, const Snapshot& after, int columns) {
+    // SGR parameters of one ANSI colour index: 30-37/90-97 (40-47/100-107), the 256-colour form
+    // beyond 15, the default colour for -1.
+    auto colour = [](int index, bool background) -> std::string {
+        const int base = background ? 40 : 30;
+        if (index < 0) return std::to_string(base + 9);
+        if (index < 8) return std::to_string(base + index);
+        if (index < 16) return std::to_string(base + 60 + index - 8);
+        return std::to_string(base + 8) + ";5;" + std::to_string(index);
+    };
+    std::size_t bytes = 0;
+    std::optional<std::pair<int, int>> current;
+    const std::size_t size = std::min(before.size(), after.size());
+    for (std::size_t i = 0; i < size; ++i) {
+        if (after[i] == before[i]) continue;
+        const bool runStarts =
+            i == 0 || after[i - 1] == before[i - 1] || static_cast<int>(i) % columns == 0;
+        if (runStarts) {
+            const int x = static_cast<int>(i) % columns;
+            const int y = static_cast<int>(i) / columns;
+            bytes += ("\x1b[" + std::to_string(y + 1) + ";" + std::to_string(x + 1) + "H").size();
+        }
+        const std::pair<int, int> wanted{after[i].fg, after[i].bg};
+        if (current != wanted) {
+            bytes +=
+                ("\x1b[" + colour(wanted.first, false) + ";" + colour(wanted.second, true) + "m")
+                    .size();
+            current = wanted;
+        }
+        bytes += after[i].glyph.size();
+    }
+    return bytes;
+}
+
 Snapshot snapshot(const e2e::PtySession& session) {
     Snapshot cells;
     cells.reserve(static_cast<std::size_t>(session.columns() * session.rows()));
@@ -113,6 +147,7 @@ KeyCost pressAndMeasure(e2e::PtySession& session, e2e::Key key, std::chrono::mil
         ++cost.cells;
         cost.cellBytes += after[i].glyph.size();
     }
+    cost.leastBytes = leastEncoding(before, after, session.columns());
     cost.changed = cost.cells > 0;
     return cost;
 }

@@ -46,13 +46,18 @@ std::optional<Clock::time_point> readUntil(e2e::PtySession& session,
                                            std::chrono::milliseconds limit);
 
 struct KeyCost {
-    bool changed = false;       // the screen changed at all
-    double firstByteMs = 0;     // from writing the key to the first byte of the answer
-    double completeMs = 0;      // from writing the key to the last byte it caused
-    std::size_t bytes = 0;      // bytes the program wrote for it
-    std::size_t cells = 0;      // cells whose glyph or colours differ afterwards
-    std::size_t cellBytes = 0;  // UTF-8 bytes of those cells' glyphs: the least a terminal needs
+    bool changed = false;        // the screen changed at all
+    double firstByteMs = 0;      // from writing the key to the first byte of the answer
+    double completeMs = 0;       // from writing the key to the last byte it caused
+    std::size_t bytes = 0;       // bytes the program wrote for it
+    std::size_t cells = 0;       // cells whose glyph or colours differ afterwards
+    std::size_t cellBytes = 0;   // UTF-8 bytes of those cells' glyphs
+    std::size_t leastBytes = 0;  // those glyphs with the least positioning and colours around them
 };
+
+// The bytes a terminal needs, at least, to turn `before` into `after`: per run of changed cells
+// in a row one cursor position, a colour setting wherever the colours change, and the glyphs.
+std::size_t leastEncoding(const Snapshot& before, const Snapshot& after, int columns);
 
 // Presses one key and reads until the program has been quiet for `quiet` (the end of its answer
 // is the last byte before that, so the quiet time is not in the figure).
