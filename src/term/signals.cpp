@@ -23,6 +23,8 @@ struct SignalTargets {
     volatile std::sig_atomic_t pipeFd = -1;
     volatile std::sig_atomic_t ttyFd = -1;
     volatile std::sig_atomic_t haveModes = 0;
+    // Written by the input loop, read by the handlers: whether it is blocked waiting for input.
+    volatile std::sig_atomic_t waiting = 0;
     termios modes{};
 };
 constinit SignalTargets signalTargets{};
@@ -37,11 +39,20 @@ void writeNote(char note) {
     errno = saved;
 }
 
+// Puts the terminal back as far as a signal handler can: the reset string and the saved modes.
+void resetTerminal() {
+    const int fd = signalTargets.ttyFd;
+    if (fd < 0) return;
+    if (write(fd, kCrashReset, sizeof kCrashReset - 1) < 0) {
+    }
+    if (signalTargets.haveModes) tcsetattr(fd, TCSANOW, &signalTargets.modes);
+}
+
 extern "C" void onQuitOrResize(int sig) {
     switch (sig) {
         case SIGWINCH:
             writeNote(static_cast<char>(SignalNote::Resize));
-            break;
+            return;
         case SIGTERM:
             writeNote(static_cast<char>(SignalNote::Terminate));
             break;
@@ -52,23 +63,28 @@ extern "C" void onQuitOrResize(int sig) {
             writeNote(static_cast<char>(SignalNote::Interrupt));
             break;
     }
+    // The loop reads the note at once when it waits; a busy program gets a grace period.
+    if (!signalTargets.waiting) alarm(SignalHandlers::kQuitGraceSeconds);
+}
+
+// The grace period of a quit signal is over and the program has still not come back to the
+// input loop: it is stuck, and the user asked it to end.
+extern "C" void onQuitOverdue(int) {
+    if (signalTargets.waiting) return;  // back just now; the note ends it the ordinary way
+    resetTerminal();
+    _exit(0);
 }
 
 extern "C" void onCrash(int sig) {
     // Only async-signal-safe calls: write(2), tcsetattr and raise.
-    const int fd = signalTargets.ttyFd;
-    if (fd >= 0) {
-        if (write(fd, kCrashReset, sizeof kCrashReset - 1) < 0) {
-        }
-        if (signalTargets.haveModes) tcsetattr(fd, TCSANOW, &signalTargets.modes);
-    }
+    resetTerminal();
     // SA_RESETHAND has put the default action back; the raised signal is delivered as soon as
     // this handler returns, so the process ends the way it would have without us.
     raise(sig);
 }
 
 bool isCrashSignal(int sig) {
-    return sig != SIGWINCH && sig != SIGTERM && sig != SIGHUP && sig != SIGINT;
+    return sig != SIGWINCH && sig != SIGTERM && sig != SIGHUP && sig != SIGINT && sig != SIGALRM;
 }
 
 }  // namespace
@@ -91,6 +107,9 @@ SignalHandlers::SignalHandlers(int ttyFd) {
         if (isCrashSignal(sig)) {
             action.sa_handler = onCrash;
             action.sa_flags = static_cast<int>(SA_RESETHAND);
+        } else if (sig == SIGALRM) {
+            action.sa_handler = onQuitOverdue;
+            action.sa_flags = SA_RESTART;
         } else {
             action.sa_handler = onQuitOrResize;
             action.sa_flags = SA_RESTART;
@@ -101,6 +120,7 @@ SignalHandlers::SignalHandlers(int ttyFd) {
 }
 
 SignalHandlers::~SignalHandlers() {
+    alarm(0);
     while (installed_ > 0) {
         --installed_;
         sigaction(kSignals[installed_], &previous_[installed_], nullptr);
@@ -108,8 +128,13 @@ SignalHandlers::~SignalHandlers() {
     signalTargets.pipeFd = -1;
     signalTargets.ttyFd = -1;
     signalTargets.haveModes = 0;
+    signalTargets.waiting = 0;
     close(readFd_);
     close(writeFd_);
+}
+
+void SignalHandlers::setWaiting(bool waiting) {
+    signalTargets.waiting = waiting ? 1 : 0;
 }
 
 std::string SignalHandlers::drain() {
@@ -122,9 +147,14 @@ std::string SignalHandlers::drain() {
         } else if (n < 0 && errno == EINTR) {
             continue;
         } else {
-            return notes;
+            break;
         }
     }
+    // A quit note has reached the loop, which ends the program itself.
+    if (notes.find_first_not_of(static_cast<char>(SignalNote::Resize)) != std::string::npos) {
+        alarm(0);
+    }
+    return notes;
 }
 
 const char* SignalHandlers::crashReset() {

@@ -178,7 +178,9 @@ public:
 
             pollfd fds[2] = {{signals_.readFd(), POLLIN, 0}, {inFd_, POLLIN, 0}};
             const int timeout = decoder_.pending() ? InputDecoder::kEscapeTimeoutMs : -1;
+            signals_.setWaiting(true);
             const int ready = poll(fds, 2, timeout);
+            signals_.setWaiting(false);
             if (ready < 0) {
                 if (errno == EINTR || errno == EAGAIN) continue;
                 endOfInput_ = true;

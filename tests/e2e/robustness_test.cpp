@@ -504,6 +504,30 @@ TEST_F(SpoolerDies, KilledWhileTheProgramWaitsOnItDuringPrintAll) {
     expectStillWorking(*s);
 }
 
+// A program stuck on a spooler that does not answer (libcups waits a minute per request) still
+// ends on a quit signal, after a short grace, with the terminal put back.
+TEST_F(SpoolerDies, QuitSignalEndsAProgramStuckOnAFrozenSpooler) {
+    auto s = startPrinting();
+    openByTypedName(*s, "TEASPOON.BSG");
+    ASSERT_TRUE(s->waitForText("BOMBER: Miss Teaspoon"));
+    ASSERT_TRUE(s->clickText("View"));
+    ASSERT_TRUE(s->clickText("Print All"));
+    ASSERT_TRUE(s->waitForText("Print All Crew Members?"));
+    const pid_t scheduler = schedulerPid(*cupsd_);
+    ASSERT_GT(scheduler, 0) << "the private scheduler's process";
+    ASSERT_EQ(kill(scheduler, SIGSTOP), 0);
+    s->press(Key::Enter);
+    s->settle(300ms);
+    s->signal(SIGTERM);
+    const auto status = s->waitExit();
+    kill(scheduler, SIGCONT);
+    ASSERT_EQ(status, 0) << s->dump();
+    const TerminalModes modes = s->modes();
+    EXPECT_FALSE(modes.altScreen) << s->dump();
+    EXPECT_TRUE(modes.cursorVisible) << s->dump();
+    EXPECT_FALSE(modes.mouseReporting) << s->dump();
+}
+
 // The scheduler dies at some moment of the command, before it, in its middle or after it: the
 // program never crashes, and whatever it tells is a printer message.
 class SpoolerDiesAtSomeMoment : public SpoolerDies,
