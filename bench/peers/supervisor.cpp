@@ -2,9 +2,11 @@
 
 #include <pthread.h>
 #include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 
 namespace bench {
 
@@ -49,6 +51,9 @@ void Supervisor::watch() {
         for (pid_t pid : running_) {
             kill(-pid, SIGKILL);
             kill(pid, SIGKILL);
+            // Reaped here, or they would stay behind as zombies of whatever adopts them.
+            while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+            }
         }
     }
     static constexpr char message[] = "bench: stopped; every program it started was killed\n";
