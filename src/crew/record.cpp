@@ -79,8 +79,11 @@ bool InHospital(const CrewRecord& record) {
 }
 
 std::string NumberText(long long value) {
-    if (value < 0) return std::to_string(value);
-    return " " + std::to_string(value);
+    std::string text = std::to_string(value);
+    // The blank stands where a minus sign would; built in place, because `" " + text` trips a
+    // false -Wrestrict in GCC 12 at -O3.
+    if (value >= 0) text.insert(text.begin(), ' ');
+    return text;
 }
 
 std::string RatingWord(int value) {
