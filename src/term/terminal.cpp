@@ -251,28 +251,45 @@ private:
         mvwadd_wch(stdscr, y, x, &cc);  // ERR in the bottom-right corner, yet drawn
     }
 
-    void paint() {
+    // Draws the last presented screen. Only the cells that differ from what curses already
+    // holds are touched, so a keystroke costs work in proportion to what it changed; `full`
+    // redraws everything (after a resize, or when the size notice was up).
+    void paint(bool full = false) {
         int rows = 0;
         int cols = 0;
         getmaxyx(stdscr, rows, cols);
-        werase(stdscr);
-        tooSmall_ = rows < kMinHeight || cols < kMinWidth;
-        if (tooSmall_) {
+        const bool small = rows < kMinHeight || cols < kMinWidth;
+        const int height = std::min(rows, forms::kScreenHeight);
+        if (small) {
+            werase(stdscr);
             const std::string notice = "Z38 needs an 80 x 24 terminal; this one is " +
                                        std::to_string(cols) + " x " + std::to_string(rows);
             mvwaddnstr(stdscr, 0, 0, notice.c_str(), cols);
             setCursor(false);
+            drawn_.reset();
         } else if (last_) {
-            const int height = std::min(rows, forms::kScreenHeight);
-            for (int y = 0; y < height; ++y)
-                for (int x = 0; x < forms::kScreenWidth; ++x)
-                    drawCell(y, x, last_->at(x, y));
+            if (full || !drawn_ || drawnHeight_ != height) {
+                werase(stdscr);
+                for (int y = 0; y < height; ++y)
+                    for (int x = 0; x < forms::kScreenWidth; ++x)
+                        drawCell(y, x, last_->at(x, y));
+            } else {
+                for (int y = 0; y < height; ++y)
+                    for (int x = 0; x < forms::kScreenWidth; ++x)
+                        if (!(last_->at(x, y) == drawn_->at(x, y))) drawCell(y, x, last_->at(x, y));
+            }
+            drawn_ = *last_;
+            drawnHeight_ = height;
             const forms::Cursor& cursor = last_->cursor;
             const bool shown =
                 cursor.visible && forms::Screen::contains(cursor.x, cursor.y) && cursor.y < height;
             setCursor(shown);
+            // A hidden cursor is left where the last cell was drawn, rather than moved back to a
+            // place nobody sees.
+            leaveok(stdscr, shown ? FALSE : TRUE);
             if (shown) wmove(stdscr, cursor.y, cursor.x);
         }
+        tooSmall_ = small;
         wrefresh(stdscr);
     }
 
@@ -281,7 +298,7 @@ private:
         if (ioctl(outFd_, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0)
             resizeterm(ws.ws_row, ws.ws_col);
         clearok(curscr, TRUE);  // the terminal may have moved its text about while resizing
-        paint();
+        paint(true);
     }
 
     std::optional<forms::Event> handleSignals() {
@@ -355,7 +372,9 @@ private:
     InputDecoder decoder_;
     std::deque<forms::Event> queue_;
     bool endOfInput_ = false;
-    std::optional<forms::Screen> last_;
+    std::optional<forms::Screen> last_;   // the screen the toolkit presented last
+    std::optional<forms::Screen> drawn_;  // what curses holds now
+    int drawnHeight_ = 0;
 };
 
 Terminal::Terminal(int inFd, int outFd) : impl_(std::make_unique<Impl>(inFd, outFd)) {}
