@@ -25,14 +25,7 @@ GetFile::GetFile(app::Program& program) : Form(program.app, "frmGetFile"), progr
 }
 
 void GetFile::design() {
-    setCaption("");
-    move(15, 4, 52, 18);
-    setBorderStyle(1);
-    setControlBox(true);
-    setMinButton(false);
-    setMaxButton(false);
-    setBackColor(7);
-    setForeColor(0);
+    setDesign({.caption = "", .left = 15, .top = 4, .width = 52, .height = 18});
     // Closing the window is leaving it without a choice, as Cancel is, so it is kept loaded
     // with its directory for the next use.
     setClosePressesCancel(true);

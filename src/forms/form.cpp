@@ -154,6 +154,17 @@ const std::string& Form::tag() const {
 void Form::setTag(std::string v) {
     touch(), p_.tag = std::move(v);
 }
+void Form::setDesign(const WindowDesign& d) {
+    setCaption(d.caption);
+    move(d.left, d.top, d.width, d.height);
+    setBorderStyle(d.borderStyle);
+    setControlBox(d.controlBox);
+    setMinButton(d.minButton);
+    setMaxButton(d.maxButton);
+    setBackColor(d.backColor);
+    setForeColor(d.foreColor);
+}
+
 void Form::setClosePressesCancel(bool v) {
     touch(), p_.closePressesCancel = v;
 }

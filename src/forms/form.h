@@ -21,6 +21,18 @@ class MenuItem;
 
 enum class ShowMode { Modeless, Modal };
 
+// The form's own row of a window's design table.
+struct WindowDesign {
+    std::string caption;
+    int left = 0, top = 0, width = 40, height = 10;
+    int borderStyle = 1;  // 0 none, 1 single line
+    bool controlBox = true;
+    bool minButton = false;
+    bool maxButton = false;
+    int backColor = 7;
+    int foreColor = 0;
+};
+
 class Form {
 public:
     Form(Application& app, std::string name);
@@ -63,6 +75,8 @@ public:
     void setBackColor(int c);
     const std::string& tag() const;
     void setTag(std::string v);
+    // Sets every property of the form's design row at once.
+    void setDesign(const WindowDesign& d);
     // Design flag: closing the form (control box, Ctrl+F4) presses its cancel button instead of
     // unloading it.
     void setClosePressesCancel(bool v);

@@ -20,14 +20,18 @@ About::About(app::Program& program) : Form(program.app, "frmAbout"), program_(pr
 }
 
 void About::design() {
-    setCaption("");
-    move(13, 4, 52, 17);
-    setBorderStyle(0);
-    setControlBox(true);
-    setMinButton(true);
-    setMaxButton(true);
-    setBackColor(1);
-    setForeColor(1);
+    // No border and so no title bar: the control box, minimise and maximise settings are on
+    // but have nowhere to appear.
+    setDesign({.caption = "",
+               .left = 13,
+               .top = 4,
+               .width = 52,
+               .height = 17,
+               .borderStyle = 0,
+               .minButton = true,
+               .maxButton = true,
+               .backColor = 1,
+               .foreColor = 1});
 
     place(Picture1, 3, 3, 17, 10, 1, 15);
     Picture1.setBorder(true);

@@ -50,14 +50,7 @@ CrewStat::CrewStat(app::Program& program) : Form(program.app, "frmCrewStat"), pr
 }
 
 void CrewStat::design() {
-    setCaption("Crew Statistics");
-    move(2, 1, 76, 23);
-    setBorderStyle(1);
-    setControlBox(true);
-    setMinButton(false);
-    setMaxButton(false);
-    setBackColor(7);
-    setForeColor(0);
+    setDesign({.caption = "Crew Statistics", .left = 2, .top = 1, .width = 76, .height = 23});
 
     place(Frame1, 6, 0, 61, 3);
     label(lblNameRank, "", 7, 1, 59);

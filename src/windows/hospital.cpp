@@ -36,14 +36,7 @@ Hospital::Hospital(app::Program& program) : Form(program.app, "frmHospital"), pr
 }
 
 void Hospital::design() {
-    setCaption("Hospital");
-    move(9, 5, 62, 16);
-    setBorderStyle(1);
-    setControlBox(true);
-    setMinButton(false);
-    setMaxButton(false);
-    setBackColor(7);
-    setForeColor(0);
+    setDesign({.caption = "Hospital", .left = 9, .top = 5, .width = 62, .height = 16});
 
     place(lstHospital, 2, 1, 40, 10);
     lstHospital.setTabStop(true);

@@ -22,14 +22,7 @@ MainMenu::MainMenu(app::Program& program) : Form(program.app, "frmMainMenu"), pr
 }
 
 void MainMenu::design() {
-    setCaption("BOMBER:");
-    move(2, 1, 76, 23);
-    setBorderStyle(1);
-    setControlBox(true);
-    setMinButton(false);
-    setMaxButton(false);
-    setBackColor(7);
-    setForeColor(0);
+    setDesign({.caption = "BOMBER:", .left = 2, .top = 1, .width = 76, .height = 23});
     mnuView.setEnabled(false);
 }
 
