@@ -39,6 +39,9 @@ public:
 struct SystemPrinterOptions {
     std::string devicePath = "/dev/lp0";
     std::chrono::milliseconds portTimeout = std::chrono::seconds(30);
+    // The spooler's client library, loaded at the first print; when it cannot be loaded the
+    // machine is taken to have no spooler.
+    std::string spoolerLibrary = "libcups.so.2";
 };
 
 // The machine's printer, chosen again at each startJob: the spooler's default destination (the

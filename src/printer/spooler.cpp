@@ -1,12 +1,12 @@
 #include "printer/spooler.h"
 
-#include <cups/cups.h>
-
+#include <cerrno>
 #include <cstdlib>
 #include <iterator>
 #include <string_view>
 #include <utility>
 
+#include "printer/cups_library.h"
 #include "printer/sigpipe_guard.h"
 #include "system/error.h"
 
@@ -14,29 +14,48 @@ namespace sys {
 
 namespace {
 
-constexpr int connectTimeoutMs = 5000;
-
 struct HttpClose {
-    void operator()(http_t* http) const { httpClose(http); }
+    decltype(&::httpClose) close = nullptr;
+    void operator()(http_t* http) const { close(http); }
 };
 struct DestFree {
-    void operator()(cups_dest_t* dest) const { cupsFreeDests(1, dest); }
+    decltype(&::cupsFreeDests) free = nullptr;
+    void operator()(cups_dest_t* dest) const { free(1, dest); }
 };
 struct DestInfoFree {
-    void operator()(cups_dinfo_t* info) const { cupsFreeDestInfo(info); }
+    decltype(&::cupsFreeDestInfo) free = nullptr;
+    void operator()(cups_dinfo_t* info) const { free(info); }
 };
 struct IppDelete {
-    void operator()(ipp_t* ipp) const { ippDelete(ipp); }
+    decltype(&::ippDelete) free = nullptr;
+    void operator()(ipp_t* ipp) const { free(ipp); }
 };
 using Http = std::unique_ptr<http_t, HttpClose>;
 using Dest = std::unique_ptr<cups_dest_t, DestFree>;
 using DestInfo = std::unique_ptr<cups_dinfo_t, DestInfoFree>;
 using Ipp = std::unique_ptr<ipp_t, IppDelete>;
 
-// The scheduler libcups names (CUPS_SERVER, client.conf, the local socket).
-Http connectScheduler() {
-    return Http(httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
-                             connectTimeoutMs, nullptr));
+// Asked by libcups when a request has made no progress for the whole timeout: 0 gives it up.
+int giveUpWaiting(http_t* /*http*/, void* /*context*/) {
+    return 0;
+}
+
+// The scheduler libcups names (CUPS_SERVER, client.conf, the local socket). A scheduler that is
+// frozen still has its connections accepted by the kernel, so every request is bounded too.
+Http connectScheduler(const CupsApi& cups) {
+    Http http(cups.httpConnect2(cups.server(), cups.ippPort(), nullptr, AF_UNSPEC,
+                                cups.encryption(), 1, spoolerConnectTimeoutMs, nullptr),
+              HttpClose{cups.httpClose});
+    if (http) cups.httpSetTimeout(http.get(), spoolerRequestTimeoutSeconds, giveUpWaiting, nullptr);
+    return http;
+}
+
+// Whether the last request on the connection was given up for want of an answer (a read that
+// timed out, or a write the scheduler stopped taking).
+bool timedOut(const CupsApi& cups, http_t* http) {
+    if (http == nullptr) return false;
+    const int number = cups.httpError(http);
+    return number == ETIMEDOUT || number == EAGAIN || number == EWOULDBLOCK;
 }
 
 bool startsWith(std::string_view text, std::string_view prefix) {
@@ -64,31 +83,33 @@ int errorForIppStatus(ipp_status_t status) {
     }
 }
 
-// A failed request on a connection that broke is told apart from a refusal by the scheduler:
-// when no scheduler answers any more, the printer is simply not on line.
-int errorAfterFailure(ipp_status_t status) {
-    if (!connectScheduler()) return err::DeviceFault;
-    if (status == IPP_STATUS_OK) return err::DeviceIoError;
-    return errorForIppStatus(status);
-}
-
-std::string printerUri(const cups_dest_t& dest) {
-    if (const char* uri = cupsGetOption("printer-uri-supported", dest.num_options, dest.options)) {
+std::string printerUri(const CupsApi& cups, const cups_dest_t& dest) {
+    if (const char* uri = cups.getOption("printer-uri-supported", dest.num_options, dest.options)) {
         return uri;
     }
     char uri[HTTP_MAX_URI];
-    const bool isClass = cupsGetOption("printer-type", dest.num_options, dest.options) != nullptr &&
-                         (std::atoi(cupsGetOption("printer-type", dest.num_options, dest.options)) &
-                          CUPS_PRINTER_CLASS) != 0;
-    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(),
-                     isClass ? "/classes/%s" : "/printers/%s", dest.name);
+    const char* type = cups.getOption("printer-type", dest.num_options, dest.options);
+    const bool isClass = type != nullptr && (std::atoi(type) & CUPS_PRINTER_CLASS) != 0;
+    cups.httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost",
+                          cups.ippPort(), isClass ? "/classes/%s" : "/printers/%s", dest.name);
     return uri;
 }
 
+// A scheduler that accepted the connection but did not answer who the default destination is.
+class StalledJob : public PrintJob {
+public:
+    void checkReady() override { throw RuntimeError(err::DeviceTimeout); }
+    void writeLine(std::string_view /*bytes*/) override { throw RuntimeError(err::DeviceTimeout); }
+    void close() override {}
+};
+
 class SpoolerJob : public PrintJob {
 public:
-    SpoolerJob(Http status, Dest dest, std::string title)
-        : status_(std::move(status)), dest_(std::move(dest)), title_(std::move(title)) {}
+    SpoolerJob(const CupsApi& cups, Http status, Dest dest, std::string title)
+        : cups_(cups),
+          status_(std::move(status)),
+          dest_(std::move(dest)),
+          title_(std::move(title)) {}
 
     ~SpoolerJob() override {
         try {
@@ -100,37 +121,39 @@ public:
     }
 
     void checkReady() override {
-        const std::string uri = printerUri(*dest_);
-        ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
-        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri.c_str());
+        if (stalled_) throw RuntimeError(err::DeviceTimeout);
+        const std::string uri = printerUri(cups_, *dest_);
+        ipp_t* request = cups_.ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+        cups_.ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
+                           uri.c_str());
         static const char* const wanted[] = {"printer-state", "printer-state-reasons",
                                              "printer-is-accepting-jobs"};
-        ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
-                      static_cast<int>(std::size(wanted)), nullptr, wanted);
-        Ipp response;
+        cups_.ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
+                            static_cast<int>(std::size(wanted)), nullptr, wanted);
+        Ipp response(nullptr, IppDelete{cups_.ippDelete});
         {
             const SigpipeGuard guard;
-            response.reset(cupsDoRequest(status_.get(), request, "/"));
+            response.reset(cups_.doRequest(status_.get(), request, "/"));
         }
-        const ipp_status_t answer = cupsLastError();
+        const ipp_status_t answer = cups_.lastError();
         if (!response || answer > IPP_STATUS_OK_EVENTS_COMPLETE) {
-            throw RuntimeError(errorAfterFailure(answer));
+            fail(status_.get(), answer);
         }
         int state = IPP_PSTATE_IDLE;
         if (ipp_attribute_t* attr =
-                ippFindAttribute(response.get(), "printer-state", IPP_TAG_ENUM)) {
-            state = ippGetInteger(attr, 0);
+                cups_.ippFindAttribute(response.get(), "printer-state", IPP_TAG_ENUM)) {
+            state = cups_.ippGetInteger(attr, 0);
         }
         bool accepting = true;
-        if (ipp_attribute_t* attr =
-                ippFindAttribute(response.get(), "printer-is-accepting-jobs", IPP_TAG_BOOLEAN)) {
-            accepting = ippGetBoolean(attr, 0) != 0;
+        if (ipp_attribute_t* attr = cups_.ippFindAttribute(
+                response.get(), "printer-is-accepting-jobs", IPP_TAG_BOOLEAN)) {
+            accepting = cups_.ippGetBoolean(attr, 0) != 0;
         }
         std::vector<std::string> reasons;
         if (ipp_attribute_t* attr =
-                ippFindAttribute(response.get(), "printer-state-reasons", IPP_TAG_KEYWORD)) {
-            for (int i = 0; i < ippGetCount(attr); ++i) {
-                if (const char* reason = ippGetString(attr, i, nullptr))
+                cups_.ippFindAttribute(response.get(), "printer-state-reasons", IPP_TAG_KEYWORD)) {
+            for (int i = 0; i < cups_.ippGetCount(attr); ++i) {
+                if (const char* reason = cups_.ippGetString(attr, i, nullptr))
                     reasons.emplace_back(reason);
             }
         }
@@ -140,6 +163,7 @@ public:
     }
 
     void writeLine(std::string_view bytes) override {
+        if (stalled_) throw RuntimeError(err::DeviceTimeout);
         if (!document_) startDocument();
         std::string line;
         line.reserve(bytes.size() + 2);
@@ -148,59 +172,84 @@ public:
         http_status_t sent;
         {
             const SigpipeGuard guard;
-            sent = cupsWriteRequestData(document_.get(), line.data(), line.size());
+            sent = cups_.writeRequestData(document_.get(), line.data(), line.size());
             // libcups would hold lines back until 32 KiB gather; sending each at once makes a
             // scheduler that went away show at the line, not only when the command ends.
-            if (sent == HTTP_STATUS_CONTINUE && httpFlushWrite(document_.get()) < 0) {
+            if (sent == HTTP_STATUS_CONTINUE && cups_.httpFlushWrite(document_.get()) < 0) {
                 sent = HTTP_STATUS_ERROR;
             }
         }
         if (sent != HTTP_STATUS_CONTINUE) {
+            const ipp_status_t why = cups_.lastError();
+            stalled_ = timedOut(cups_, document_.get());
             // The stream is broken; a later line starts a new spooler job rather than being lost.
             abandonDocument();
-            throw RuntimeError(errorAfterFailure(cupsLastError()));
+            fail(nullptr, why);
         }
         ++linesSent_;
     }
 
     void close() override {
         if (!document_) return;
-        if (linesSent_ == 0) {
+        if (linesSent_ == 0 || stalled_) {
+            // A scheduler that stopped answering would only make the program wait again for
+            // the end of the document; the error it already gave stands for the command.
             abandonDocument();
             return;
         }
         ipp_status_t finished;
         {
             const SigpipeGuard guard;
-            finished = cupsFinishDestDocument(document_.get(), dest_.get(), info_.get());
+            finished = cups_.finishDestDocument(document_.get(), dest_.get(), info_.get());
         }
+        const bool gaveUp = timedOut(cups_, document_.get());
         info_.reset();
         document_.reset();
         jobId_ = 0;
         linesSent_ = 0;
         if (finished > IPP_STATUS_OK_EVENTS_COMPLETE) {
-            throw RuntimeError(errorAfterFailure(finished));
+            if (gaveUp) {
+                stalled_ = true;
+                throw RuntimeError(err::DeviceTimeout);
+            }
+            fail(nullptr, finished);
         }
     }
 
 private:
+    // Throws the error number for a failed request on `used` (nullptr when that connection is
+    // gone). One given up for want of an answer is a device timeout, and the job stops asking;
+    // otherwise a broken connection is told apart from a refusal by the scheduler: when no
+    // scheduler answers any more, the printer is simply not on line.
+    [[noreturn]] void fail(http_t* used, ipp_status_t status) {
+        if (stalled_ || timedOut(cups_, used)) {
+            stalled_ = true;
+            throw RuntimeError(err::DeviceTimeout);
+        }
+        if (!connectScheduler(cups_)) throw RuntimeError(err::DeviceFault);
+        if (status == IPP_STATUS_OK) throw RuntimeError(err::DeviceIoError);
+        throw RuntimeError(errorForIppStatus(status));
+    }
+
     void startDocument() {
         const SigpipeGuard guard;
-        Http document(connectScheduler());
+        Http document(connectScheduler(cups_));
         if (!document) throw RuntimeError(err::DeviceFault);
-        DestInfo info(cupsCopyDestInfo(document.get(), dest_.get()));
-        if (!info) throw RuntimeError(errorAfterFailure(cupsLastError()));
+        DestInfo info(cups_.copyDestInfo(document.get(), dest_.get()),
+                      DestInfoFree{cups_.freeDestInfo});
+        if (!info) fail(document.get(), cups_.lastError());
         int jobId = 0;
-        const ipp_status_t created = cupsCreateDestJob(document.get(), dest_.get(), info.get(),
-                                                       &jobId, title_.c_str(), 0, nullptr);
+        const ipp_status_t created = cups_.createDestJob(document.get(), dest_.get(), info.get(),
+                                                         &jobId, title_.c_str(), 0, nullptr);
         if (created > IPP_STATUS_OK_EVENTS_COMPLETE || jobId <= 0) {
-            throw RuntimeError(errorAfterFailure(created));
+            fail(document.get(), created);
         }
-        if (cupsStartDestDocument(document.get(), dest_.get(), info.get(), jobId, title_.c_str(),
-                                  CUPS_FORMAT_TEXT, 0, nullptr, 1) != HTTP_STATUS_CONTINUE) {
-            const ipp_status_t why = cupsLastError();
-            cupsCancelDestJob(status_.get(), dest_.get(), jobId);
-            throw RuntimeError(errorAfterFailure(why));
+        if (cups_.startDestDocument(document.get(), dest_.get(), info.get(), jobId, title_.c_str(),
+                                    CUPS_FORMAT_TEXT, 0, nullptr, 1) != HTTP_STATUS_CONTINUE) {
+            const ipp_status_t why = cups_.lastError();
+            if (timedOut(cups_, document.get())) fail(document.get(), why);
+            cups_.cancelDestJob(status_.get(), dest_.get(), jobId);
+            fail(nullptr, why);
         }
         document_ = std::move(document);
         info_ = std::move(info);
@@ -208,23 +257,28 @@ private:
         linesSent_ = 0;
     }
 
-    // Cancels a job that holds nothing, so that the printer does not feed an empty page.
+    // Cancels a job that holds nothing, so that the printer does not feed an empty page; not on
+    // a scheduler that stopped answering, which would only keep the program waiting.
     void abandonDocument() noexcept {
         const SigpipeGuard guard;
-        if (jobId_ > 0 && linesSent_ == 0) cupsCancelDestJob(status_.get(), dest_.get(), jobId_);
+        if (jobId_ > 0 && linesSent_ == 0 && !stalled_) {
+            cups_.cancelDestJob(status_.get(), dest_.get(), jobId_);
+        }
         info_.reset();
         document_.reset();
         jobId_ = 0;
         linesSent_ = 0;
     }
 
+    const CupsApi& cups_;
     Http status_;  // state queries, kept apart from the document stream that may be open
     Dest dest_;
     std::string title_;
-    Http document_;
-    DestInfo info_;
+    Http document_{nullptr, HttpClose{cups_.httpClose}};
+    DestInfo info_{nullptr, DestInfoFree{cups_.freeDestInfo}};
     int jobId_ = 0;
     long linesSent_ = 0;
+    bool stalled_ = false;  // the scheduler stopped answering during this command
 };
 
 }  // namespace
@@ -243,15 +297,18 @@ int spoolerStateError(int printerState, bool acceptingJobs,
     return 0;
 }
 
-std::unique_ptr<PrintJob> openSpoolerJob(const std::string& title) {
+std::unique_ptr<PrintJob> openSpoolerJob(const CupsApi& cups, const std::string& title) {
     const SigpipeGuard guard;
     // cupsGetNamedDest cannot tell "no scheduler" from "no default destination", so connect
     // first; both end here with no spooler printer.
-    Http status = connectScheduler();
+    Http status = connectScheduler(cups);
     if (!status) return nullptr;
-    Dest dest(cupsGetNamedDest(status.get(), nullptr, nullptr));
-    if (!dest) return nullptr;
-    return std::make_unique<SpoolerJob>(std::move(status), std::move(dest), title);
+    Dest dest(cups.getNamedDest(status.get(), nullptr, nullptr), DestFree{cups.freeDests});
+    if (!dest) {
+        if (timedOut(cups, status.get())) return std::make_unique<StalledJob>();
+        return nullptr;
+    }
+    return std::make_unique<SpoolerJob>(cups, std::move(status), std::move(dest), title);
 }
 
 }  // namespace sys

@@ -9,6 +9,8 @@
 
 namespace sys {
 
+struct CupsApi;
+
 // The error number a queue's state stands for, 0 when it can print. `printerState` is the IPP
 // printer-state (3 idle, 4 processing, 5 stopped). A reason left over on a queue that runs again
 // is stale and ignored.
@@ -17,7 +19,14 @@ int spoolerStateError(int printerState, bool acceptingJobs,
 
 // A job on the spooler's default destination, or nullptr when no scheduler answers or it has no
 // default destination for this user. The spooler job itself is created on the first line, so a
-// command that prints nothing leaves no trace in the queue.
-std::unique_ptr<PrintJob> openSpoolerJob(const std::string& title);
+// command that prints nothing leaves no trace in the queue. A scheduler that accepts the
+// connection but does not answer in time yields a job that fails with 24. The job calls `cups`
+// for its whole life: the library must stay loaded until the job is gone.
+std::unique_ptr<PrintJob> openSpoolerJob(const CupsApi& cups, const std::string& title);
+
+// How long one spooler request may go without progress before it is given up: libcups alone
+// waits a minute, with the whole program frozen behind it.
+inline constexpr int spoolerConnectTimeoutMs = 5000;
+inline constexpr double spoolerRequestTimeoutSeconds = 10.0;
 
 }  // namespace sys

@@ -1,6 +1,7 @@
 #include <memory>
 #include <utility>
 
+#include "printer/cups_library.h"
 #include "printer/parallel_port.h"
 #include "printer/printer.h"
 #include "printer/spooler.h"
@@ -21,18 +22,22 @@ public:
 class SystemPrinter : public Printer {
 public:
     explicit SystemPrinter(SystemPrinterOptions options)
-        : port_(
+        : cups_(std::move(options.spoolerLibrary)),
+          port_(
               std::make_shared<ParallelPort>(std::move(options.devicePath), options.portTimeout)) {}
 
     // Chosen afresh for every command, so a spooler started or a queue made default while the
     // program runs is used from the next command on.
     std::unique_ptr<PrintJob> startJob(const std::string& title) override {
-        if (auto job = openSpoolerJob(title)) return job;
+        if (const CupsApi* cups = cups_.api()) {
+            if (auto job = openSpoolerJob(*cups, title)) return job;
+        }
         if (port_->isOpen() || port_->present()) return makePortJob(port_);
         return std::make_unique<OfflineJob>();
     }
 
 private:
+    CupsLibrary cups_;  // loaded by the first job, not at start-up
     std::shared_ptr<ParallelPort> port_;
 };
 

@@ -1,0 +1,111 @@
+// The spooler's client library, loaded by the first print and not before; a machine without it
+// prints the way a machine without a running scheduler does.
+#include "printer/cups_library.h"
+
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "printer/printer.h"
+#include "system/error.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+int errorOf(auto&& action) {
+    try {
+        action();
+    } catch (const sys::RuntimeError& e) {
+        return e.number();
+    }
+    return 0;
+}
+
+bool cupsInProcess() {
+    void* handle = ::dlopen(sys::CupsLibrary::defaultName, RTLD_NOW | RTLD_NOLOAD);
+    if (handle != nullptr) ::dlclose(handle);
+    return handle != nullptr;
+}
+
+TEST(CupsLibrary, UnusableLibrariesGiveNoFunctions) {
+    // Missing altogether, and present but not the spooler's (none of its functions).
+    for (const char* name : {"libz38-no-such-cups.so.2", "libc.so.6"}) {
+        sys::CupsLibrary library(name);
+        EXPECT_EQ(library.api(), nullptr) << name;
+        EXPECT_EQ(library.api(), nullptr) << name << ", asked again";
+    }
+    sys::CupsLibrary installed;
+    const sys::CupsApi* api = installed.api();
+    ASSERT_NE(api, nullptr) << "libcups.so.2 is a build dependency and should load";
+    EXPECT_EQ(installed.api(), api);
+    EXPECT_NE(api->httpSetTimeout, nullptr);
+}
+
+// A folder with a FIFO for the port and no scheduler behind CUPS_SERVER, so that nothing of
+// the machine's own printing system answers.
+class NoCups : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = "/tmp/z38nocups.XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+        fifo_ = dir_ / "lp0";
+        ASSERT_EQ(::mkfifo(fifo_.c_str(), 0600), 0);
+        ::setenv("CUPS_SERVER", (dir_ / "no-cupsd.sock").c_str(), 1);
+        ::setenv("HOME", dir_.c_str(), 1);
+    }
+    void TearDown() override {
+        if (reader_ >= 0) ::close(reader_);
+        fs::remove_all(dir_);
+    }
+    std::string drain() {
+        std::string got;
+        char buffer[4096];
+        ssize_t n;
+        while ((n = ::read(reader_, buffer, sizeof buffer)) > 0)
+            got.append(buffer, static_cast<std::size_t>(n));
+        return got;
+    }
+
+    fs::path dir_;
+    fs::path fifo_;
+    int reader_ = -1;
+};
+
+TEST_F(NoCups, MissingLibraryIsNoSchedulerRunning) {
+    const std::string missing = "libz38-no-such-cups.so.2";
+    {
+        auto printer = sys::makeSystemPrinter({(dir_ / "lp9").string(), 1s, missing});
+        auto job = printer->startJob("Print All");
+        EXPECT_EQ(errorOf([&] { job->checkReady(); }), sys::err::DeviceFault);
+        EXPECT_EQ(errorOf([&] { job->writeLine("x"); }), sys::err::DeviceFault);
+        EXPECT_NO_THROW(job->close());
+    }
+    reader_ = ::open(fifo_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader_, 0);
+    auto printer = sys::makeSystemPrinter({fifo_.string(), 1s, missing});
+    auto job = printer->startJob("Print All");
+    job->checkReady();
+    job->writeLine("via port");
+    job->close();
+    EXPECT_EQ(drain(), "via port\r\n");
+}
+
+TEST_F(NoCups, LibraryIsLoadedByTheFirstJobNotAtStart) {
+    if (cupsInProcess()) GTEST_SKIP() << "an earlier test in this process left libcups loaded";
+    auto printer = sys::makeSystemPrinter({(dir_ / "lp9").string(), 1s});
+    EXPECT_FALSE(cupsInProcess()) << "made before any print, the printer loaded libcups";
+    auto job = printer->startJob("Print All");
+    EXPECT_TRUE(cupsInProcess());
+    EXPECT_EQ(errorOf([&] { job->checkReady(); }), sys::err::DeviceFault);
+}
+
+}  // namespace
