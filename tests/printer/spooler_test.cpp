@@ -1,8 +1,13 @@
 // The machine's printer through a private CUPS scheduler: what reaches the queue, and how each
 // queue state reads as an error number.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "printer/printer.h"
@@ -130,6 +135,87 @@ TEST(SpoolerGone, SchedulerStoppingMidJobIsNotOnLine) {
     EXPECT_EQ(errorOf([&] { job->writeLine("third"); }), sys::err::DeviceFault);
     EXPECT_EQ(errorOf([&] { job->checkReady(); }), sys::err::DeviceFault);
     EXPECT_NO_THROW(job->close());
+}
+
+}  // namespace
+
+namespace {
+
+// The pid of this process's scheduler whose files are under `root`, -1 when none is found.
+pid_t schedulerPid(const std::filesystem::path& root) {
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::ifstream statFile(entry.path() / "stat");
+        std::string stat((std::istreambuf_iterator<char>(statFile)), {});
+        // pid (comm) state ppid ...
+        const auto close = stat.rfind(')');
+        if (close == std::string::npos || stat.find("(cupsd)") == std::string::npos) continue;
+        std::istringstream rest(stat.substr(close + 1));
+        char state = 0;
+        pid_t parent = -1;
+        rest >> state >> parent;
+        if (parent != ::getpid()) continue;
+        std::ifstream cmdline(entry.path() / "cmdline");
+        const std::string args((std::istreambuf_iterator<char>(cmdline)), {});
+        if (args.find(root.string()) != std::string::npos) return std::stoi(name);
+    }
+    return -1;
+}
+
+// Lets a stopped scheduler run again however the test ends, so that it can be shut down.
+struct Resume {
+    pid_t pid;
+    ~Resume() { ::kill(pid, SIGCONT); }
+};
+
+// A scheduler of its own, since this test freezes it (as a hung or swapped-out one would be):
+// the kernel still accepts its connections, and only a bounded wait frees the program.
+TEST(SpoolerFrozen, SchedulerThatStopsAnsweringIsADeviceTimeout) {
+    if (!PrivateCupsd::available()) GTEST_SKIP() << "cupsd is not installed (cups-daemon)";
+    auto cupsd = std::make_unique<PrivateCupsd>();
+    cupsd->applyEnvironment(PrivateCupsd::captureQueue);
+    auto printer = sys::makeSystemPrinter({(cupsd->root() / "no-lp0").string(), 1s});
+    auto job = printer->startJob("Print All");
+    job->checkReady();
+    job->writeLine("first");
+    const pid_t pid = schedulerPid(cupsd->root());
+    ASSERT_GT(pid, 0) << "the private scheduler's process was not found";
+    const std::size_t capturesBefore = cupsd->captures().size();
+    auto resume = std::make_unique<Resume>(Resume{pid});
+    ASSERT_EQ(::kill(pid, SIGSTOP), 0);
+
+    // libcups alone would wait a minute; the bound is well above the request timeout.
+    using Clock = std::chrono::steady_clock;
+    auto started = Clock::now();
+    EXPECT_EQ(errorOf([&] { job->checkReady(); }), sys::err::DeviceTimeout);
+    EXPECT_LT(Clock::now() - started, 30s);
+    // Once given up, the rest of the command fails at once instead of waiting again.
+    started = Clock::now();
+    EXPECT_EQ(errorOf([&] { job->writeLine("second"); }), sys::err::DeviceTimeout);
+    EXPECT_NO_THROW(job->close());
+    job.reset();
+    EXPECT_LT(Clock::now() - started, 5s);
+
+    // A command started while it is frozen is told the same.
+    started = Clock::now();
+    auto frozen = printer->startJob("Print Active");
+    EXPECT_EQ(errorOf([&] { frozen->checkReady(); }), sys::err::DeviceTimeout);
+    frozen.reset();
+    EXPECT_LT(Clock::now() - started, 30s);
+
+    // Running again, it takes the next command.
+    resume.reset();
+    auto after = printer->startJob("Print All");
+    after->writeLine("after");
+    after->close();
+    // The job cut off by the freeze may or may not reach the backend when the scheduler thaws;
+    // the new one does, whole.
+    bool found = false;
+    for (std::size_t index = capturesBefore; !found && index < capturesBefore + 2; ++index) {
+        found = cupsd->waitForCapture(index).value_or("") == "after\r\n";
+    }
+    EXPECT_TRUE(found) << ::testing::PrintToString(cupsd->captures());
 }
 
 }  // namespace
