@@ -2,68 +2,63 @@
 // another case: on a directory of 100,000 files and on one of ten. The trees are made once in
 // /tmp before the runs and removed afterwards.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <dirent.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <stdexcept>
 #include <string>
 
+#include "bench_tree.h"
 #include "system/dirlist.h"
 #include "system/pattern.h"
 
 namespace {
 
-// Half the names match "*.BSG", in mixed case, as a game folder with notes beside it would.
-class BenchTree {
-public:
-    explicit BenchTree(int fileCount) {
-        std::string pattern = "/tmp/z38-bench-XXXXXX";
-        if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-        root_ = pattern;
-        for (int i = 0; i < fileCount; ++i) {
-            char name[32];
-            std::snprintf(name, sizeof name, i % 2 ? "Crew%06d.BSG" : "notes%06d.txt", i);
-            int fd = ::open((root_ + "/" + name).c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
-            if (fd < 0) throw std::runtime_error("cannot create bench files");
-            ::close(fd);
-        }
-        ::mkdir((root_ + "/Sub").c_str(), 0755);
+// The kernel's share: a bare readdir loop that keeps nothing, the floor under every reading.
+void readdirFloor(benchmark::State& state, const std::string& dir) {
+    std::size_t entries = 0;
+    for (auto _ : state) {
+        DIR* handle = ::opendir(dir.c_str());
+        if (handle == nullptr) throw std::runtime_error("cannot open the bench directory");
+        entries = 0;
+        while (const dirent* entry = ::readdir(handle))
+            entries += entry->d_name[0] != '.';
+        ::closedir(handle);
+        benchmark::DoNotOptimize(entries);
     }
-    ~BenchTree() {
-        std::error_code ec;
-        std::filesystem::remove_all(root_, ec);
+    state.counters["entries"] = static_cast<double>(entries);
+}
+
+// Reading alone: every visible name kept, directories sorted, files left in reading order.
+void listOnly(benchmark::State& state, const std::string& dir) {
+    std::size_t files = 0;
+    for (auto _ : state) {
+        sys::DirListing listing = sys::listDirectory(dir);
+        files = listing.fileCount();
+        benchmark::DoNotOptimize(listing);
     }
-    BenchTree(const BenchTree&) = delete;
-    BenchTree& operator=(const BenchTree&) = delete;
-    const std::string& root() const { return root_; }
+    state.counters["files"] = static_cast<double>(files);
+}
 
-private:
-    std::string root_;
-};
-
-void listAndFilter(benchmark::State& state, const std::string& dir) {
+// The file list's own road: read once, then the files its pattern picks, in list order.
+void listAndFilter(benchmark::State& state, const std::string& dir, const std::string& pattern) {
     std::size_t shown = 0;
     for (auto _ : state) {
         sys::DirListing listing = sys::listDirectory(dir);
-        shown = 0;
-        for (const auto& name : listing.files)
-            shown += sys::matchesPattern("*.BSG", name);
-        benchmark::DoNotOptimize(shown);
+        auto order = listing.filesMatching(sys::Pattern(pattern));
+        shown = order.size();
+        benchmark::DoNotOptimize(order);
     }
     state.counters["shown"] = static_cast<double>(shown);
 }
 
-// The file list's own road: the pattern applied while reading, so only shown names are sorted.
-void listFiltered(benchmark::State& state, const std::string& dir) {
+// A new pattern on a listing already in memory, as typing "*.TXT" in the dialog costs.
+void filterOnly(benchmark::State& state, const std::string& dir, const std::string& pattern) {
+    const sys::DirListing listing = sys::listDirectory(dir);
     std::size_t shown = 0;
     for (auto _ : state) {
-        sys::DirListing listing = sys::listDirectory(dir, "*.BSG");
-        shown = listing.files.size();
-        benchmark::DoNotOptimize(listing);
+        auto order = listing.filesMatching(sys::Pattern(pattern));
+        shown = order.size();
+        benchmark::DoNotOptimize(order);
     }
     state.counters["shown"] = static_cast<double>(shown);
 }
@@ -76,16 +71,28 @@ void resolveFolded(benchmark::State& state, const std::string& dir, const std::s
 }  // namespace
 
 int main(int argc, char** argv) {
-    BenchTree large(100000);
-    BenchTree small(10);
-    benchmark::RegisterBenchmark("listDirectory+filter/100000", listAndFilter, large.root())
+    BenchTree large("z38-bench-", 100000);
+    BenchTree small("z38-bench-", 10);
+    large.addFolder("Sub");
+    small.addFolder("Sub");
+    benchmark::RegisterBenchmark("readdir floor/100000", readdirFloor, large.root())
         ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("listDirectory+filter/10", listAndFilter, small.root())
-        ->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("listDirectory(*.BSG)/100000", listFiltered, large.root())
+    benchmark::RegisterBenchmark("listDirectory/100000", listOnly, large.root())
         ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("listDirectory(*.BSG)/10", listFiltered, small.root())
+    benchmark::RegisterBenchmark("listDirectory/10", listOnly, small.root())
         ->Unit(benchmark::kMicrosecond);
+    for (const char* pattern : {"*.BSG", "*.*"}) {
+        const std::string p = pattern;
+        benchmark::RegisterBenchmark(("listDirectory+filter(" + p + ")/100000").c_str(),
+                                     listAndFilter, large.root(), p)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("listDirectory+filter(" + p + ")/10").c_str(), listAndFilter,
+                                     small.root(), p)
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark(("filter(" + p + ")/100000").c_str(), filterOnly, large.root(),
+                                     p)
+            ->Unit(benchmark::kMillisecond);
+    }
     benchmark::RegisterBenchmark("resolveName folded/100000", resolveFolded, large.root(),
                                  std::string("crew000001.bsg"))
         ->Unit(benchmark::kMillisecond);

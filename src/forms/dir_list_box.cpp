@@ -14,11 +14,9 @@ constexpr std::size_t kMaxIndent = 6;
 
 }  // namespace
 
-std::vector<std::string> DirListBox::readSubdirs(const std::string& absPath) const {
-    if (reader_) return reader_->latest(absPath)->subdirs;
-    // An empty pattern matches no file, so the listing skips sorting the files of a large
-    // directory that this list never shows.
-    return sys::listDirectory(absPath, "").subdirs;
+DirectoryReader::Listing DirListBox::readListing(const std::string& absPath) const {
+    if (reader_) return reader_->latest(absPath);
+    return std::make_shared<const sys::DirListing>(sys::listDirectory(absPath));
 }
 
 const std::string& DirListBox::path() const {
@@ -32,7 +30,7 @@ void DirListBox::setDesignPath(std::string absPath) {
     path_ = sys::normalizePath(absPath, "/");
     read_ = false;
     ancestors_.clear();
-    subdirs_.clear();
+    listing_.reset();
     // Only the selection: selecting through the base would count the rows and read them now.
     ListControl::resetOwn();
 }
@@ -40,33 +38,33 @@ void DirListBox::setDesignPath(std::string absPath) {
 void DirListBox::setPath(const std::string& v) {
     const std::string next = sys::normalizePath(v, path());
     if (next == path_) return;
-    std::vector<std::string> subdirs = readSubdirs(next);  // raises before anything changes
+    auto listing = readListing(next);  // raises before anything changes
     path_ = next;
-    rebuild(std::move(subdirs));
+    rebuild(std::move(listing));
     raise(onChange);
 }
 
-void DirListBox::rebuild(std::vector<std::string> subdirs) const {
+void DirListBox::rebuild(DirectoryReader::Listing listing) const {
     ancestors_.clear();
     for (std::string p = path_;; p = sys::parentOf(p)) {
         ancestors_.push_back(p);
         if (p == "/") break;
     }
     std::reverse(ancestors_.begin(), ancestors_.end());
-    subdirs_ = std::move(subdirs);
+    listing_ = std::move(listing);
     read_ = true;
     const_cast<DirListBox*>(this)->selectRow(openIndex());
 }
 
 void DirListBox::ensureRead() const {
     if (read_) return;
-    std::vector<std::string> subdirs;
+    DirectoryReader::Listing listing;
     try {
-        subdirs = readSubdirs(path());
+        listing = readListing(path());
     } catch (const RuntimeError&) {
         // A directory that vanished still shows its ancestors, the way out.
     }
-    rebuild(std::move(subdirs));
+    rebuild(std::move(listing));
 }
 
 int DirListBox::openIndex() const {
@@ -86,20 +84,21 @@ std::string DirListBox::list(int index) const {
     if (index < -1 || index >= rowCount()) throw RuntimeError(err::IllegalFunctionCall);
     const auto i = static_cast<std::size_t>(index);
     if (i < ancestors_.size()) return ancestors_[i];
-    return sys::joinPath(path_, subdirs_[i - ancestors_.size()]);
+    return sys::joinPath(path_, listing_->subdir(i - ancestors_.size()));
 }
 
 int DirListBox::rowCount() const {
     ensureRead();
-    return static_cast<int>(ancestors_.size() + subdirs_.size());
+    return static_cast<int>(ancestors_.size() + subdirCount());
 }
 
 std::string DirListBox::rowText(int row) const {
     const auto i = static_cast<std::size_t>(row);
     if (i == 0) return "/";
     const std::size_t depth = std::min(i < ancestors_.size() ? i : ancestors_.size(), kMaxIndent);
-    const std::string name =
-        i < ancestors_.size() ? sys::lastPart(ancestors_[i]) : subdirs_[i - ancestors_.size()];
+    const std::string name = i < ancestors_.size()
+                                 ? sys::lastPart(ancestors_[i])
+                                 : std::string(listing_->subdir(i - ancestors_.size()));
     return std::string(depth, ' ') + name;
 }
 
@@ -124,7 +123,7 @@ void DirListBox::resetOwn() {
     path_.clear();
     read_ = false;
     ancestors_.clear();
-    subdirs_.clear();
+    listing_.reset();
 }
 
 }  // namespace forms

@@ -45,13 +45,14 @@ protected:
 
 private:
     void ensureRead() const;
-    void rebuild(std::vector<std::string> subdirs) const;
-    std::vector<std::string> readSubdirs(const std::string& absPath) const;
+    void rebuild(DirectoryReader::Listing listing) const;
+    DirectoryReader::Listing readListing(const std::string& absPath) const;
+    std::size_t subdirCount() const { return listing_ ? listing_->subdirCount() : 0; }
 
     mutable std::string path_;
     mutable bool read_ = false;
     mutable std::vector<std::string> ancestors_;  // "/" first, the open directory last
-    mutable std::vector<std::string> subdirs_;    // names, in list order
+    mutable DirectoryReader::Listing listing_;    // its subdirectories; empty if it vanished
     DirectoryReader* reader_ = nullptr;
 };
 

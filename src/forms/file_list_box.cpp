@@ -24,11 +24,6 @@ DirectoryReader::Listing FileListBox::readListing(const std::string& absPath, bo
     return fresh ? reader_->read(absPath) : reader_->latest(absPath);
 }
 
-const std::vector<std::string>& FileListBox::files() const {
-    static const std::vector<std::string> none;
-    return listing_ ? listing_->files : none;
-}
-
 const std::string& FileListBox::path() const {
     touch();
     if (path_.empty()) const_cast<FileListBox*>(this)->path_ = sys::currentDirectory();
@@ -74,7 +69,7 @@ void FileListBox::setPattern(std::string v) {
 
 std::string FileListBox::fileName() const {
     const int i = listIndex();
-    return i < 0 ? std::string() : row(i);
+    return i < 0 ? std::string() : std::string(row(i));
 }
 
 void FileListBox::setFileName(const std::string& v) {
@@ -117,7 +112,7 @@ void FileListBox::setFileName(const std::string& v) {
     // Several names can answer to one name in another case; the one spelt as typed wins.
     int pick = 0;
     for (std::size_t i = 0; i < shown_.size(); ++i) {
-        if (files()[static_cast<std::size_t>(shown_[i])] == leaf) {
+        if (listing_->file(shown_[i]) == leaf) {
             pick = static_cast<int>(i);
             break;
         }
@@ -147,14 +142,14 @@ void FileListBox::ensureRead() const {
 }
 
 void FileListBox::applyPattern() const {
-    shown_.clear();
-    const auto& names = files();
-    for (std::size_t i = 0; i < names.size(); ++i)
-        if (sys::matchesPattern(pattern_, names[i])) shown_.push_back(static_cast<int>(i));
+    if (listing_)
+        shown_ = listing_->filesMatching(sys::Pattern(pattern_));
+    else
+        shown_.clear();
 }
 
-const std::string& FileListBox::row(int index) const {
-    return files()[static_cast<std::size_t>(shown_[static_cast<std::size_t>(index)])];
+std::string_view FileListBox::row(int index) const {
+    return listing_->file(shown_[static_cast<std::size_t>(index)]);
 }
 
 int FileListBox::listCount() const {
@@ -165,7 +160,7 @@ int FileListBox::listCount() const {
 
 std::string FileListBox::list(int index) const {
     if (index < 0 || index >= listCount()) throw RuntimeError(err::IllegalFunctionCall);
-    return row(index);
+    return std::string(row(index));
 }
 
 int FileListBox::rowCount() const {
@@ -174,7 +169,7 @@ int FileListBox::rowCount() const {
 }
 
 std::string FileListBox::rowText(int index) const {
-    return row(index);
+    return std::string(row(index));
 }
 
 void FileListBox::resetOwn() {

@@ -75,17 +75,18 @@ private:
     // The listing of `absPath`, read now when `fresh`, else possibly the one the other list of
     // the dialog has just read; raises as setPath describes.
     DirectoryReader::Listing readListing(const std::string& absPath, bool fresh) const;
-    const std::vector<std::string>& files() const;
     void ensureRead() const;
     void readAgain(bool fresh) const;
     void applyPattern() const;
-    const std::string& row(int index) const;
+    std::string_view row(int index) const;
 
     std::string path_;
     std::string pattern_ = "*.*";
     mutable bool read_ = false;
-    mutable DirectoryReader::Listing listing_;  // every visible regular file, in list order
-    mutable std::vector<int> shown_;            // indices into files() that match the pattern
+    mutable DirectoryReader::Listing listing_;  // may be empty: a directory that vanished
+    // The listing's files that match the pattern, in list order; a row's text is made only
+    // when the row is drawn or asked for.
+    mutable std::vector<sys::DirListing::Index> shown_;
     DirectoryReader* reader_ = nullptr;
 };
 

@@ -6,10 +6,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <span>
 
 #include "system/error.h"
 #include "system/path.h"
@@ -91,67 +94,120 @@ Kind kindOf(DIR* dir, const dirent& entry) {
 // Calls visit(name, dir, entry) for every entry that is not hidden (which also skips "." and
 // "..").
 template <typename Visit>
-void forEachVisibleEntry(const std::string& absPath, Visit visit) {
-    DirHandle dir = openDirectory(absPath);
+void forEachVisibleEntry(DIR* dir, Visit visit) {
     for (;;) {
         errno = 0;
-        const dirent* entry = ::readdir(dir.get());
+        const dirent* entry = ::readdir(dir);
         if (entry == nullptr) {
             if (errno != 0) throw RuntimeError(listingError(errno));
             return;
         }
         std::string_view name(entry->d_name);
         if (isHidden(name)) continue;
-        visit(name, dir.get(), *entry);
+        visit(name, dir, *entry);
     }
 }
 
-// Collects names and hands them back in list order. A directory of 100,000 files must open at
-// once, so the names go into one block of text with their folded form beside them, and the sort
-// moves small entries that mostly decide on their first eight folded bytes.
-class SortedNames {
-public:
-    void add(std::string_view name) {
-        Entry entry{0, raw_.size(), name.size()};
-        raw_.append(name);
-        for (char c : name)
-            folded_.push_back(static_cast<char>(upperAscii(static_cast<unsigned char>(c))));
-        // Names hold no NUL, so padding with zeros keeps a shorter name first, as listOrderLess
-        // does.
-        for (std::size_t i = 0; i < 8; ++i) {
-            entry.prefix <<= 8;
-            if (i < name.size())
-                entry.prefix |= static_cast<unsigned char>(folded_[entry.offset + i]);
-        }
-        entries_.push_back(entry);
-    }
-
-    std::vector<std::string> take() {
-        std::sort(entries_.begin(), entries_.end(), [this](const Entry& a, const Entry& b) {
-            if (a.prefix != b.prefix) return a.prefix < b.prefix;
-            std::size_t n = std::min(a.length, b.length);
-            int c = std::memcmp(folded_.data() + a.offset, folded_.data() + b.offset, n);
-            if (c != 0) return c < 0;
-            if (a.length != b.length) return a.length < b.length;
-            return std::memcmp(raw_.data() + a.offset, raw_.data() + b.offset, n) < 0;
-        });
-        std::vector<std::string> names;
-        names.reserve(entries_.size());
-        for (const Entry& e : entries_)
-            names.emplace_back(raw_.data() + e.offset, e.length);
-        return names;
-    }
-
-private:
-    struct Entry {
-        std::uint64_t prefix;
-        std::size_t offset;
-        std::size_t length;
-    };
-    std::string raw_;
-    std::string folded_;
-    std::vector<Entry> entries_;
+// Sort entries: the first twelve folded bytes of a name as two numbers, filled in while the
+// names are walked in the order they lie in memory. Most names are decided by those twelve
+// bytes, so the sort compares numbers and only names that tie on them go back to their text,
+// where visiting names in sorted order would miss the cache on every one. Sixteen bytes an
+// entry keep the sort's two tables of a directory of 100,000 files small.
+struct Keyed {
+    std::uint64_t head;
+    std::uint32_t next;
+    DirListing::Index index;
 };
+constexpr std::size_t kKeyBytes = 12;
+
+// Eight bytes of `name` from `depth` with ASCII letters folded to upper case, the first byte
+// most significant. Names hold no NUL, so padding with zeros keeps a shorter name first, as
+// listOrderLess does.
+std::uint64_t foldedKey(std::string_view name, std::size_t depth) {
+    std::uint64_t bytes = 0;
+    if (depth < name.size())
+        std::memcpy(&bytes, name.data() + depth, std::min<std::size_t>(8, name.size() - depth));
+    // All eight bytes at once: a byte's high bit marks it as "a" to "z" when its low seven bits
+    // reach "a" but not "{" and the byte itself is ASCII; that bit moved to 0x20 folds it.
+    constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
+    constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
+    const std::uint64_t low = bytes & kLow7;
+    const std::uint64_t atLeastA = low + 0x1F1F1F1F1F1F1F1FULL;
+    const std::uint64_t pastZ = low + 0x0505050505050505ULL;
+    bytes ^= (atLeastA & ~pastZ & ~bytes & kHigh) >> 2;
+    if constexpr (std::endian::native == std::endian::little) bytes = __builtin_bswap64(bytes);
+    return bytes;
+}
+
+Keyed keyedAt(std::string_view name, std::size_t depth, DirListing::Index index) {
+    return {foldedKey(name, depth), static_cast<std::uint32_t>(foldedKey(name, depth + 8) >> 32),
+            index};
+}
+
+bool keyLess(const Keyed& a, const Keyed& b) {
+    return a.head != b.head ? a.head < b.head : a.next < b.next;
+}
+
+unsigned keyByte(const Keyed& k, unsigned byte) {
+    if (byte < 8) return static_cast<unsigned>(k.head >> (56 - 8 * byte)) & 0xFFu;
+    return static_cast<unsigned>(k.next >> (24 - 8 * (byte - 8))) & 0xFFu;
+}
+
+// Orders `run` by its keys from key byte `byte` on, a byte at a time: a comparison sort of
+// 100,000 names spends most of its time on mispredicted branches, a count and a move of every
+// entry per byte do not. Bytes every entry shares, as in "CREW0000...", cost one count.
+// `scratch` is as long as `run`.
+void radixSort(std::span<Keyed> run, unsigned byte, std::span<Keyed> scratch) {
+    constexpr std::size_t kSmall = 64;  // below this a comparison sort is quicker
+    for (; byte < kKeyBytes; ++byte) {
+        if (run.size() < kSmall) break;
+        std::array<std::size_t, 256> count{};
+        for (const Keyed& k : run)
+            ++count[keyByte(k, byte)];
+        if (count[keyByte(run.front(), byte)] == run.size()) continue;
+        std::array<std::size_t, 256> start{};
+        for (std::size_t b = 1; b < 256; ++b)
+            start[b] = start[b - 1] + count[b - 1];
+        std::array<std::size_t, 256> at = start;
+        for (const Keyed& k : run)
+            scratch[at[keyByte(k, byte)]++] = k;
+        std::copy(scratch.begin(), scratch.begin() + static_cast<std::ptrdiff_t>(run.size()),
+                  run.begin());
+        // Bucket 0 holds names that ended before this byte: their keys are all zero from here.
+        for (std::size_t b = 1; b < 256; ++b)
+            if (count[b] > 1)
+                radixSort(run.subspan(start[b], count[b]), byte + 1,
+                          scratch.subspan(start[b], count[b]));
+        return;
+    }
+    std::sort(run.begin(), run.end(), keyLess);
+}
+
+// Puts `run`, whose keys hold the bytes from `depth` on, in list order.
+template <typename NameOf>
+void sortKeyed(std::span<Keyed> run, std::size_t depth, const NameOf& nameOf) {
+    std::vector<Keyed> scratch(run.size());
+    radixSort(run, 0, scratch);
+    for (auto first = run.begin(); first != run.end();) {
+        auto last = std::find_if(first + 1, run.end(), [first](const Keyed& k) {
+            return k.head != first->head || k.next != first->next;
+        });
+        if (last - first > 1) {
+            // Equal keys with the shorter name inside them means equal lengths, so the names
+            // are equal once folded and only their raw bytes remain to decide.
+            if (nameOf(first->index).size() > depth + kKeyBytes) {
+                for (auto k = first; k != last; ++k)
+                    *k = keyedAt(nameOf(k->index), depth + kKeyBytes, k->index);
+                sortKeyed(std::span<Keyed>(first, last), depth + kKeyBytes, nameOf);
+            } else {
+                std::sort(first, last, [&nameOf](const Keyed& a, const Keyed& b) {
+                    return nameOf(a.index) < nameOf(b.index);
+                });
+            }
+        }
+        first = last;
+    }
+}
 
 bool entryExists(const std::string& path) {
     struct stat st {};
@@ -163,11 +219,13 @@ bool entryExists(const std::string& path) {
 std::string firstCaseFoldedMatch(const std::string& dir, std::string_view name, Kind wanted) {
     std::string best;
     try {
-        forEachVisibleEntry(dir, [&](std::string_view entryName, DIR* handle, const dirent& entry) {
-            if (!equalsIgnoringAsciiCase(entryName, name)) return;
-            if (!best.empty() && !listOrderLess(entryName, best)) return;
-            if (kindOf(handle, entry) == wanted) best.assign(entryName);
-        });
+        DirHandle handle = openDirectory(dir);
+        forEachVisibleEntry(handle.get(),
+                            [&](std::string_view entryName, DIR* open, const dirent& entry) {
+                                if (!equalsIgnoringAsciiCase(entryName, name)) return;
+                                if (!best.empty() && !listOrderLess(entryName, best)) return;
+                                if (kindOf(open, entry) == wanted) best.assign(entryName);
+                            });
     } catch (const RuntimeError&) {
         return {};
     }
@@ -197,26 +255,81 @@ bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b) {
     return true;
 }
 
-DirListing listDirectory(const std::string& absPath) {
-    return listDirectory(absPath, "*");
+DirListing::Span DirListing::keep(std::string_view name) {
+    Span span{text_.size(), name.size()};
+    text_.append(name);
+    return span;
 }
 
-DirListing listDirectory(const std::string& absPath, std::string_view filePattern) {
-    SortedNames files;
-    SortedNames subdirs;
-    forEachVisibleEntry(absPath, [&](std::string_view name, DIR* dir, const dirent& entry) {
+void DirListing::reserveFor(int dirFd) {
+    // Growing the block of names and the table of files step by step costs a directory of
+    // 100,000 files more than everything else the program does with it: each step is a fresh
+    // allocation and a copy. The directory's own size bounds its names on the common file
+    // systems (ext4 spends at least eight bytes beside every name), so that much is reserved
+    // at once; pages never written are never taken from the machine. A guess that falls short
+    // only means growing as before, and the cap keeps an odd file system's figure harmless.
+    struct stat st {};
+    if (::fstat(dirFd, &st) != 0 || st.st_size <= 0) return;
+    constexpr std::size_t kMaxReserve = std::size_t{32} << 20;
+    const std::size_t bytes = std::min(static_cast<std::size_t>(st.st_size), kMaxReserve);
+    text_.reserve(bytes);
+    files_.reserve(bytes / 16);
+}
+
+std::vector<DirListing::Index> DirListing::filesMatching(const Pattern& pattern) const {
+    std::vector<Keyed> keyed;
+    for (Index i = 0; i < files_.size(); ++i)
+        if (pattern.matches(file(i))) keyed.push_back(keyedAt(file(i), 0, i));
+    sortKeyed(keyed, 0, [this](Index i) { return file(i); });
+    std::vector<Index> order;
+    order.reserve(keyed.size());
+    for (const Keyed& k : keyed)
+        order.push_back(k.index);
+    return order;
+}
+
+std::vector<std::string> DirListing::fileNames(std::string_view patterns) const {
+    std::vector<std::string> names;
+    for (Index i : filesMatching(Pattern(patterns)))
+        names.emplace_back(file(i));
+    return names;
+}
+
+std::vector<std::string> DirListing::subdirNames() const {
+    std::vector<std::string> names;
+    names.reserve(subdirs_.size());
+    for (std::size_t i = 0; i < subdirs_.size(); ++i)
+        names.emplace_back(subdir(i));
+    return names;
+}
+
+DirListing listDirectory(const std::string& absPath) {
+    DirListing listing;
+    DirHandle handle = openDirectory(absPath);
+    listing.reserveFor(::dirfd(handle.get()));
+    forEachVisibleEntry(handle.get(), [&](std::string_view name, DIR* dir, const dirent& entry) {
         switch (kindOf(dir, entry)) {
             case Kind::File:
-                if (matchesPattern(filePattern, name)) files.add(name);
+                listing.files_.push_back(listing.keep(name));
                 break;
             case Kind::Directory:
-                subdirs.add(name);
+                listing.subdirs_.push_back(listing.keep(name));
                 break;
             case Kind::Other:
                 break;
         }
     });
-    return DirListing{files.take(), subdirs.take()};
+    std::vector<Keyed> keyed;
+    keyed.reserve(listing.subdirs_.size());
+    for (DirListing::Index i = 0; i < listing.subdirs_.size(); ++i)
+        keyed.push_back(keyedAt(listing.subdir(i), 0, i));
+    sortKeyed(keyed, 0, [&listing](DirListing::Index i) { return listing.subdir(i); });
+    std::vector<DirListing::Span> sorted;
+    sorted.reserve(keyed.size());
+    for (const Keyed& k : keyed)
+        sorted.push_back(listing.subdirs_[k.index]);
+    listing.subdirs_ = std::move(sorted);
+    return listing;
 }
 
 bool isDirectory(const std::string& path) {

@@ -3,18 +3,58 @@
 // case-sensitive file system "ALPHA.BSG" must still find "alpha.bsg".
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace sys {
 
+class Pattern;
+
 // What a directory shows to the user. Names starting with "." are hidden; anything that is
 // neither a regular file nor a directory after following links (FIFOs, sockets, devices,
 // dangling or looping links) is a system file. Neither is listed.
-struct DirListing {
-    std::vector<std::string> files;    // regular files, sorted by listOrderLess
-    std::vector<std::string> subdirs;  // directories, sorted by listOrderLess
+//
+// A directory of 100,000 files must open at once, so the names stay in one block of text and
+// are handed out as views into it: no string per name is made until a caller asks for one.
+// Files are kept in the order they were read and put in list order only once a pattern has
+// picked the ones to show; directories are few and kept in list order.
+class DirListing {
+public:
+    using Index = std::uint32_t;
+
+    std::size_t fileCount() const { return files_.size(); }
+    // The file `index` names; an index comes from filesMatching.
+    std::string_view file(Index index) const { return view(files_[index]); }
+    // The files that match `pattern`, in list order.
+    std::vector<Index> filesMatching(const Pattern& pattern) const;
+
+    std::size_t subdirCount() const { return subdirs_.size(); }
+    // The directory at `position` in list order.
+    std::string_view subdir(std::size_t position) const { return view(subdirs_[position]); }
+
+    // Copies in list order, for callers that keep whole strings.
+    std::vector<std::string> fileNames(std::string_view patterns = "*") const;
+    std::vector<std::string> subdirNames() const;
+
+private:
+    friend DirListing listDirectory(const std::string& absPath);
+
+    // Eight bytes a name: a directory of 100,000 files is mostly these and its text, and
+    // every page of them is a page the kernel must hand over. A name has at most 255 bytes.
+    struct Span {
+        std::uint64_t offset : 48;
+        std::uint64_t length : 16;
+    };
+    std::string_view view(const Span& s) const { return {text_.data() + s.offset, s.length}; }
+    Span keep(std::string_view name);
+    void reserveFor(int dirFd);
+
+    std::string text_;
+    std::vector<Span> files_;    // in reading order
+    std::vector<Span> subdirs_;  // in list order
 };
 
 // The order of every list: names compared with ASCII letters folded to upper case, ties broken
@@ -24,13 +64,10 @@ bool listOrderLess(std::string_view a, std::string_view b);
 // True when `a` and `b` are equal once ASCII letters are folded; other bytes compare raw.
 bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b);
 
-// Throws RuntimeError 76 when `absPath` does not exist or is not a directory, 70 when it exists
-// but cannot be read, and the errno's own number for anything else.
+// Reads the directory in one pass. Throws RuntimeError 76 when `absPath` does not exist or is
+// not a directory, 70 when it exists but cannot be read, and the errno's own number for
+// anything else.
 DirListing listDirectory(const std::string& absPath);
-
-// The same, with only the files that match `filePattern` (see matchesPattern); directories are
-// never filtered. Filtering while reading spares sorting names the file list would not show.
-DirListing listDirectory(const std::string& absPath, std::string_view filePattern);
 
 bool isDirectory(const std::string& path);    // after following links
 bool isRegularFile(const std::string& path);  // after following links

@@ -4,11 +4,15 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <iterator>
+#include <random>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "system/error.h"
 #include "system/path.h"
+#include "system/pattern.h"
 #include "system/temp_tree.h"
 
 namespace {
@@ -49,8 +53,9 @@ protected:
 
 TEST_F(MixedDirectory, ListsRegularFilesAndDirectoriesOnly) {
     sys::DirListing listing = sys::listDirectory(tree.root());
-    EXPECT_EQ(listing.files, (Names{"alpha.bsg", "Beta.BSG", "to-file.bsg", "to-hidden.bsg"}));
-    EXPECT_EQ(listing.subdirs, (Names{"Other", "sub", "to-dir"}));
+    EXPECT_EQ(listing.fileNames(),
+              (Names{"alpha.bsg", "Beta.BSG", "to-file.bsg", "to-hidden.bsg"}));
+    EXPECT_EQ(listing.subdirNames(), (Names{"Other", "sub", "to-dir"}));
 }
 
 TEST_F(MixedDirectory, KindsFollowLinks) {
@@ -73,7 +78,7 @@ TEST(ListDirectory, SortsByFoldedNameThenRawBytes) {
         tree.file(name);
     // "_" (0x5F) sits between the upper and lower case letters and sorts after "Z". Beyond the
     // first eight bytes the same rule holds, shorter names first.
-    const Names listed = sys::listDirectory(tree.root()).files;
+    const Names listed = sys::listDirectory(tree.root()).fileNames();
     EXPECT_EQ(listed,
               (Names{"A", "a", "Ab", "aB", "ab", "B", "b", "crew-lonG", "crew-long", "CREW-LONG-A",
                      "Crew-Long-a", "crew-long-b", "CREW-LONGER", "Z", "_x"}));
@@ -82,11 +87,48 @@ TEST(ListDirectory, SortsByFoldedNameThenRawBytes) {
     }));
 }
 
+// Many names that share long heads in every case, with the bytes at the edges of the ASCII
+// letters and non-ASCII bytes whose low seven bits look like letters: the list order must hold
+// however far into the names the decision lies and however many names tie on their heads.
+TEST(ListDirectory, LargeListsKeepTheOrderDeepIntoLongNames) {
+    systest::TempTree tree;
+    const std::string alphabet = "aAbBzZ_@[`{0~\xc1\xe1\xfa";
+    const std::vector<std::string> heads = {"", "crew", "CREW0000", "Crew0000Long-Name", "x"};
+    std::mt19937 random(38);
+    std::set<std::string> made;
+    for (int i = 0; i < 1500; ++i) {
+        std::string name = heads[random() % heads.size()];
+        for (std::size_t n = 1 + random() % 30; n > 0; --n)
+            name.push_back(alphabet[random() % alphabet.size()]);
+        if (name.size() > 255 || name.front() == '.' || !made.insert(name).second) continue;
+        if (i % 5 == 0)
+            tree.dir(name);
+        else
+            tree.file(name);
+    }
+    const sys::DirListing listing = sys::listDirectory(tree.root());
+    Names all = listing.fileNames();
+    const Names subdirs = listing.subdirNames();
+    EXPECT_EQ(all.size() + subdirs.size(), made.size());
+    const auto less = [](const auto& a, const auto& b) { return sys::listOrderLess(a, b); };
+    Names expected = all;
+    std::sort(expected.begin(), expected.end(), less);
+    EXPECT_EQ(all, expected);
+    EXPECT_TRUE(std::is_sorted(subdirs.begin(), subdirs.end(), less));
+    // A pattern picks a subset that keeps the same order.
+    const Names picked = listing.fileNames("CREW*");
+    Names expectedPicked;
+    std::copy_if(expected.begin(), expected.end(), std::back_inserter(expectedPicked),
+                 [](const std::string& n) { return sys::matchesPattern("CREW*", n); });
+    EXPECT_EQ(picked, expectedPicked);
+    EXPECT_GT(picked.size(), 100u);
+}
+
 TEST_F(MixedDirectory, PatternFiltersFilesButNeverDirectories) {
-    sys::DirListing listing = sys::listDirectory(tree.root(), "A*;*.TXT");
-    EXPECT_EQ(listing.files, (Names{"alpha.bsg"}));
-    EXPECT_EQ(listing.subdirs, (Names{"Other", "sub", "to-dir"}));
-    EXPECT_EQ(sys::listDirectory(tree.root(), "*.BSG").files,
+    sys::DirListing listing = sys::listDirectory(tree.root());
+    EXPECT_EQ(listing.fileNames("A*;*.TXT"), (Names{"alpha.bsg"}));
+    EXPECT_EQ(listing.subdirNames(), (Names{"Other", "sub", "to-dir"}));
+    EXPECT_EQ(listing.fileNames("*.BSG"),
               (Names{"alpha.bsg", "Beta.BSG", "to-file.bsg", "to-hidden.bsg"}));
 }
 
@@ -99,15 +141,15 @@ TEST(ListDirectory, OddNamesAreOrdinaryNames) {
     Names expected = names;
     std::sort(expected.begin(), expected.end(),
               [](const auto& a, const auto& b) { return sys::listOrderLess(a, b); });
-    EXPECT_EQ(sys::listDirectory(tree.root()).files, expected);
+    EXPECT_EQ(sys::listDirectory(tree.root()).fileNames(), expected);
     EXPECT_EQ(sys::resolveName(tree.root(), "BAD\xff\xfe.BSG"), tree.path("bad\xff\xfe.bsg"));
 }
 
 TEST(ListDirectory, EmptyDirectoryAndRoot) {
     systest::TempTree tree;
     sys::DirListing listing = sys::listDirectory(tree.root());
-    EXPECT_TRUE(listing.files.empty());
-    EXPECT_TRUE(listing.subdirs.empty());
+    EXPECT_EQ(listing.fileCount(), 0u);
+    EXPECT_EQ(listing.subdirCount(), 0u);
     EXPECT_NO_THROW(sys::listDirectory("/"));
 }
 

@@ -56,6 +56,14 @@ TEST(MatchesPattern, DosRulesOnLinuxNames) {
         {"*a?c*", "xxabxxaycz", true},
         {"[ab]*", "a", false},  // no character classes
         {"[ab]*", "[ab]x", true},
+        {"**.*", "noext", false},  // only "*.*" itself is every name
+        {"ab*ba", "aba", false},   // head and tail never share a character
+        {"ab*ba", "ABBA", true},
+        {"CREW*.BSG", "crew.bsg", true},
+        {"*A", "a", true},
+        {"*.BSG", "\xc3.BSG", true},   // a stray byte before the tail
+        {"*\xa9", "\xc3\xa9", false},  // "*" steps over whole characters only
+        {"*\xa9", "\xa9", true},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(sys::matchesPattern(c.pattern, c.name), c.matches)
