@@ -1,21 +1,16 @@
 // The crew windows of the real program on a pseudo-terminal, with a sample save file: a crew
 // position from the View menu and its report on the printer, the hospital list and a wounded
 // man opened from it, and the About window closed every way it can be.
-#include <stdlib.h>
-
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <initializer_list>
-#include <iterator>
 #include <memory>
 #include <string>
-#include <system_error>
 #include <utility>
 
 #include "app/program_fixture.h"
 #include "crew/save_file.h"
+#include "e2e/fixtures.h"
 #include "e2e/harness.h"
 #include "e2e/main_window.h"
 #include "print/report.h"
@@ -30,43 +25,6 @@ using testsupport::PrivateCupsd;
 // Miss Teaspoon: the Pilot Mort Gallimore lies in hospital (3 missions left) and flies as Ulric
 // Penhallow's crew slot; the Ball Turret and Tail Gunners are in hospital too.
 const char* const kSample = "TEASPOON.BSG";
-
-std::string sourceDir() {
-    const char* source = std::getenv("Z38_SOURCE_DIR");
-    return source != nullptr ? source : Z38_SOURCE_DIR_DEFAULT;
-}
-
-std::string binaryPath() {
-    const char* binary = std::getenv("Z38_BINARY");
-    return binary != nullptr ? binary : Z38_BINARY_DEFAULT;
-}
-
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-class SampleDir {
-public:
-    SampleDir() {
-        std::string pattern = (fs::temp_directory_path() / "z38-crew-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) {
-            throw std::system_error(errno, std::generic_category(), "mkdtemp");
-        }
-        path_ = pattern;
-        fs::copy_file(fs::path(sourceDir()) / "samples" / kSample, path_ / kSample);
-    }
-    ~SampleDir() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    SampleDir(const SampleDir&) = delete;
-    SampleDir& operator=(const SampleDir&) = delete;
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
 
 // The member report the program must send for the sample, made in this process on a capturing
 // printer.
@@ -132,21 +90,18 @@ protected:
     void SetUp() override {
         PrivateCupsdTest::SetUp();
         if (IsSkipped()) return;
-        if (!fs::exists(binaryPath())) GTEST_SKIP() << "the program is not built";
+        if (!fs::exists(programPath())) GTEST_SKIP() << "the program is not built";
     }
 
     std::unique_ptr<PtySession> start() {
         PtyOptions options;
-        options.program = binaryPath();
+        options.program = programPath();
         options.workingDirectory = dir_.path();
-        for (const std::string& assignment : cupsd().environment(PrivateCupsd::captureQueue)) {
-            const auto equals = assignment.find('=');
-            options.env.emplace_back(assignment.substr(0, equals), assignment.substr(equals + 1));
-        }
+        addEnvironment(options, cupsd().environment(PrivateCupsd::captureQueue));
         return started(std::move(options));
     }
 
-    SampleDir dir_;
+    SampleDir dir_{"z38-crew-", {kSample}};
 };
 
 TEST_F(CrewWindows, PilotShowsHisReplacementAndPrintsHim) {
@@ -222,14 +177,14 @@ bool mainWindowEmpty(const PtySession& s) {
 class AboutWindow : public testing::Test {
 protected:
     void SetUp() override {
-        if (!fs::exists(binaryPath())) GTEST_SKIP() << "the program is not built";
+        if (!fs::exists(programPath())) GTEST_SKIP() << "the program is not built";
     }
-    SampleDir dir_;
+    SampleDir dir_{"z38-crew-", {kSample}};
 };
 
 TEST_F(AboutWindow, ClosedByEnterByEscAndByAClickOnOk) {
     PtyOptions options;
-    options.program = binaryPath();
+    options.program = programPath();
     options.workingDirectory = dir_.path();
     auto s = started(std::move(options));
     openSample(*s);

@@ -1,13 +1,10 @@
 // File, Open and File, Delete on the real program: choosing a sample save file by keys and by
 // mouse, the caption and the View menu afterwards, and the Delete question.
-#include <stdlib.h>
-
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <system_error>
 
+#include "e2e/fixtures.h"
 #include "e2e/harness.h"
 #include "e2e/main_window.h"
 
@@ -19,19 +16,8 @@ namespace fs = std::filesystem;
 class FileCommands : public testing::Test {
 protected:
     void SetUp() override {
-        const char* binary = std::getenv("Z38_BINARY");
-#ifdef Z38_BINARY_DEFAULT
-        if (binary == nullptr) binary = Z38_BINARY_DEFAULT;
-#endif
-        if (binary == nullptr || !fs::exists(binary)) GTEST_SKIP() << "the program is not built";
-        std::string pattern = (fs::temp_directory_path() / "z38-e2e-files-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) {
-            throw std::system_error(errno, std::generic_category(), "mkdtemp");
-        }
-        dir_ = pattern;
-        // Copies, so that Delete never touches the committed samples.
-        for (const char* name : {"PRAIRIE.BSG", "TEASPOON.BSG", "SHORT.BSG"})
-            fs::copy_file(fs::path(Z38_SOURCE_DIR_DEFAULT) / "samples" / name, dir_ / name);
+        const std::string binary = programPath();
+        if (!fs::exists(binary)) GTEST_SKIP() << "the program is not built";
         PtyOptions options;
         options.program = binary;
         options.workingDirectory = dir_;
@@ -45,8 +31,6 @@ protected:
             EXPECT_EQ(s_->waitExit(), 0) << s_->dump();
         }
         s_.reset();
-        std::error_code ignored;
-        if (!dir_.empty()) fs::remove_all(dir_, ignored);
     }
 
     // File, then the item `downs` rows below Open; waits for the dialog titled `title`.
@@ -83,7 +67,9 @@ protected:
             s_->click(at->x + 1, at->y);
     }
 
-    fs::path dir_;
+    // Copies, so that Delete never touches the committed samples.
+    SampleDir samples_{"z38-e2e-files-", {"PRAIRIE.BSG", "TEASPOON.BSG", "SHORT.BSG"}};
+    fs::path dir_ = samples_.path();
     std::unique_ptr<PtySession> s_;
 };
 

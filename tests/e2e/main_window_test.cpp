@@ -1,16 +1,14 @@
 // The real program on an 80x25 pseudo-terminal: the main window as a user meets it at start,
 // its menu by keyboard and mouse, and every way out leaving the terminal as it was.
 #include <signal.h>
-#include <stdlib.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
-#include <system_error>
 #include <vector>
 
+#include "e2e/fixtures.h"
 #include "e2e/harness.h"
 #include "e2e/main_window.h"
 
@@ -18,27 +16,6 @@ namespace e2e {
 namespace {
 
 namespace fs = std::filesystem;
-
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "z38-e2e-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) {
-            throw std::system_error(errno, std::generic_category(), "mkdtemp");
-        }
-        path_ = pattern;
-    }
-    ~TempDir() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
 
 using Screen = std::vector<Cell>;
 
@@ -58,15 +35,10 @@ bool blank(const std::string& row) {
 class MainWindow : public testing::Test {
 protected:
     void SetUp() override {
-        const char* binary = std::getenv("Z38_BINARY");
-#ifdef Z38_BINARY_DEFAULT
-        if (binary == nullptr) binary = Z38_BINARY_DEFAULT;  // the test binary run by hand
-#endif
-        if (binary == nullptr || !fs::exists(binary)) {
-            GTEST_SKIP() << "the program is not built (Z38_BINARY=" << (binary ? binary : "")
-                         << ")";
+        binary_ = programPath();
+        if (!fs::exists(binary_)) {
+            GTEST_SKIP() << "the program is not built (Z38_BINARY=" << binary_ << ")";
         }
-        binary_ = binary;
     }
 
     std::unique_ptr<PtySession> start(int columns = 80, int rows = 25) {
@@ -89,7 +61,7 @@ protected:
     }
 
     std::string binary_;
-    TempDir dir_;
+    apptest::ScratchDir dir_{"z38-e2e-"};  // no save file to find
     Screen initial_;
 };
 

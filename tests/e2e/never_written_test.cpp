@@ -1,12 +1,8 @@
 // The program reads save files and never writes them: a whole session of every command on the
 // real program leaves every sample, and the folder that holds them, exactly as it found them.
-#include <stdlib.h>
 #include <sys/stat.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <memory>
 #include <ostream>
@@ -14,6 +10,7 @@
 #include <system_error>
 #include <utility>
 
+#include "e2e/fixtures.h"
 #include "e2e/harness.h"
 #include "e2e/main_window.h"
 #include "support/private_cupsd.h"
@@ -23,21 +20,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using testsupport::PrivateCupsd;
-
-std::string sourceDir() {
-    const char* source = std::getenv("Z38_SOURCE_DIR");
-    return source != nullptr ? source : Z38_SOURCE_DIR_DEFAULT;
-}
-
-std::string binaryPath() {
-    const char* binary = std::getenv("Z38_BINARY");
-    return binary != nullptr ? binary : Z38_BINARY_DEFAULT;
-}
-
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // What a write, a replacement, a rename or a change of mode would alter.
 struct FileState {
@@ -98,29 +80,15 @@ protected:
     void SetUp() override {
         PrivateCupsdTest::SetUp();
         if (IsSkipped()) return;
-        if (!fs::exists(binaryPath())) GTEST_SKIP() << "the program is not built";
-        std::string pattern = (fs::temp_directory_path() / "z38-never-written-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) {
-            throw std::system_error(errno, std::generic_category(), "mkdtemp");
-        }
-        dir_ = pattern;
-        for (const auto& entry : fs::directory_iterator(fs::path(sourceDir()) / "samples"))
-            fs::copy_file(entry.path(), dir_ / entry.path().filename());
+        if (!fs::exists(programPath())) GTEST_SKIP() << "the program is not built";
     }
-    void TearDown() override {
-        s_.reset();
-        std::error_code ignored;
-        if (!dir_.empty()) fs::remove_all(dir_, ignored);
-    }
+    void TearDown() override { s_.reset(); }
 
     void start() {
         PtyOptions options;
-        options.program = binaryPath();
+        options.program = programPath();
         options.workingDirectory = dir_;
-        for (const std::string& assignment : cupsd().environment(PrivateCupsd::captureQueue)) {
-            const auto equals = assignment.find('=');
-            options.env.emplace_back(assignment.substr(0, equals), assignment.substr(equals + 1));
-        }
+        addEnvironment(options, cupsd().environment(PrivateCupsd::captureQueue));
         s_ = std::make_unique<PtySession>(std::move(options));
         ASSERT_TRUE(s_->waitFor([&] { return mainWindowComplete(*s_); }, kDefaultTimeout,
                                 "the complete main window"));
@@ -179,7 +147,8 @@ protected:
         ASSERT_NO_FATAL_FAILURE(waitForMainWindow("the question answered"));
     }
 
-    fs::path dir_;
+    SampleDir samples_{"z38-never-written-", everySample()};
+    fs::path dir_ = samples_.path();
     std::unique_ptr<PtySession> s_;
 };
 

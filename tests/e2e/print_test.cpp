@@ -1,19 +1,14 @@
 // Printing from the real program on a pseudo-terminal through a private print spooler: the bytes
 // that reach the queue, and what the user sees when the queue is stopped, out of paper or gone.
-#include <stdlib.h>
-
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
-#include <system_error>
 #include <utility>
 #include <vector>
 
 #include "app/program_fixture.h"
 #include "crew/save_file.h"
+#include "e2e/fixtures.h"
 #include "e2e/harness.h"
 #include "e2e/main_window.h"
 #include "print/report.h"
@@ -26,38 +21,6 @@ namespace fs = std::filesystem;
 using testsupport::PrivateCupsd;
 
 const char* const kSample = "TEASPOON.BSG";
-
-std::string sourceDir() {
-    const char* source = std::getenv("Z38_SOURCE_DIR");
-    return source != nullptr ? source : Z38_SOURCE_DIR_DEFAULT;
-}
-
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-class SampleDir {
-public:
-    SampleDir() {
-        std::string pattern = (fs::temp_directory_path() / "z38-print-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) {
-            throw std::system_error(errno, std::generic_category(), "mkdtemp");
-        }
-        path_ = pattern;
-        fs::copy_file(fs::path(sourceDir()) / "samples" / kSample, path_ / kSample);
-    }
-    ~SampleDir() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    SampleDir(const SampleDir&) = delete;
-    SampleDir& operator=(const SampleDir&) = delete;
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
 
 // What the report layer prints for the sample, worked out in this process on a capturing
 // printer: the spooler must deliver exactly these bytes.
@@ -82,10 +45,8 @@ protected:
     void SetUp() override {
         PrivateCupsdTest::SetUp();
         if (IsSkipped()) return;
-        const char* binary = std::getenv("Z38_BINARY");
-        if (binary == nullptr) binary = Z38_BINARY_DEFAULT;
-        if (!fs::exists(binary)) GTEST_SKIP() << "the program is not built (" << binary << ")";
-        binary_ = binary;
+        binary_ = programPath();
+        if (!fs::exists(binary_)) GTEST_SKIP() << "the program is not built (" << binary_ << ")";
     }
 
     // The program in the sample's folder, printing to `queue` of the private scheduler.
@@ -93,10 +54,7 @@ protected:
         PtyOptions options;
         options.program = binary_;
         options.workingDirectory = dir_.path();
-        for (const std::string& assignment : cupsd().environment(queue)) {
-            const auto equals = assignment.find('=');
-            options.env.emplace_back(assignment.substr(0, equals), assignment.substr(equals + 1));
-        }
+        addEnvironment(options, cupsd().environment(queue));
         return started(std::move(options));
     }
 
@@ -162,7 +120,7 @@ protected:
     }
 
     std::string binary_;
-    SampleDir dir_;
+    SampleDir dir_{"z38-print-", {kSample}};
 };
 
 TEST_F(Printing, PrintAllWithPageBreaksReachesTheQueueByteForByte) {

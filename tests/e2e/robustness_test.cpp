@@ -24,6 +24,7 @@
 #include <utility>
 #include <vector>
 
+#include "e2e/fixtures.h"
 #include "e2e/harness.h"
 #include "e2e/main_window.h"
 #include "support/private_cupsd.h"
@@ -34,40 +35,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using testsupport::PrivateCupsd;
-
-std::string sourceDir() {
-    const char* source = std::getenv("Z38_SOURCE_DIR");
-    return source != nullptr ? source : Z38_SOURCE_DIR_DEFAULT;
-}
-
-std::string binaryPath() {
-    const char* binary = std::getenv("Z38_BINARY");
-    return binary != nullptr ? binary : Z38_BINARY_DEFAULT;
-}
-
-// A scratch folder with copies of the samples, so nothing a test does reaches the committed ones.
-class SampleDir {
-public:
-    SampleDir() {
-        std::string pattern = (fs::temp_directory_path() / "z38-robust-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) {
-            throw std::system_error(errno, std::generic_category(), "mkdtemp");
-        }
-        path_ = pattern;
-        for (const char* name : {"TEASPOON.BSG", "PRAIRIE.BSG", "SHORT.BSG"})
-            fs::copy_file(fs::path(sourceDir()) / "samples" / name, path_ / name);
-    }
-    ~SampleDir() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    SampleDir(const SampleDir&) = delete;
-    SampleDir& operator=(const SampleDir&) = delete;
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
 
 using Snapshot = std::vector<Cell>;
 
@@ -148,11 +115,11 @@ const Situation kHospitalChain{"HospitalThenCrewStatus", hospitalThenCrewStatus}
 class Robustness : public testing::Test {
 protected:
     void SetUp() override {
-        if (!fs::exists(binaryPath())) GTEST_SKIP() << "the program is not built";
+        if (!fs::exists(programPath())) GTEST_SKIP() << "the program is not built";
     }
 
     std::unique_ptr<PtySession> start(PtyOptions options = {}) {
-        options.program = binaryPath();
+        options.program = programPath();
         options.workingDirectory = dir_.path();
         // No printer of the machine is ever reached from here.
         options.env.emplace_back("CUPS_SERVER", (dir_.path() / "no-scheduler.sock").string());
@@ -162,7 +129,8 @@ protected:
         return s;
     }
 
-    SampleDir dir_;
+    // Copies, so nothing a test does reaches the committed samples.
+    SampleDir dir_{"z38-robust-", {"TEASPOON.BSG", "PRAIRIE.BSG", "SHORT.BSG"}};
 };
 
 // Gone with status 0, the terminal as a shell expects it, and nothing drawn after the program
@@ -333,7 +301,7 @@ Detached runWithoutATerminal(const fs::path& directory) {
     if (pipe2(outPipe, O_CLOEXEC) != 0 || pipe2(errPipe, O_CLOEXEC) != 0) {
         throw std::system_error(errno, std::generic_category(), "pipe2");
     }
-    const std::string program = fs::absolute(binaryPath()).string();
+    const std::string program = fs::absolute(programPath()).string();
     const std::string dir = directory.string();
     const pid_t pid = fork();
     if (pid < 0) throw std::system_error(errno, std::generic_category(), "fork");
@@ -433,12 +401,9 @@ protected:
 
     std::unique_ptr<PtySession> startPrinting() {
         PtyOptions options;
-        options.program = binaryPath();
+        options.program = programPath();
         options.workingDirectory = dir_.path();
-        for (const std::string& assignment : cupsd_->environment(PrivateCupsd::captureQueue)) {
-            const auto equals = assignment.find('=');
-            options.env.emplace_back(assignment.substr(0, equals), assignment.substr(equals + 1));
-        }
+        addEnvironment(options, cupsd_->environment(PrivateCupsd::captureQueue));
         auto s = std::make_unique<PtySession>(std::move(options));
         EXPECT_TRUE(s->waitFor([&] { return mainWindowComplete(*s); }, kDefaultTimeout,
                                "the complete main window"));
@@ -557,15 +522,15 @@ INSTANTIATE_TEST_SUITE_P(Delays, SpoolerDiesAtSomeMoment, testing::Values(0ms, 2
 // --- The harness's wrapper, which the memcheck runs rely on ---
 
 TEST(Wrapper, AppliesToTheProgramOnly) {
-    if (!fs::exists(binaryPath())) GTEST_SKIP() << "the program is not built";
+    if (!fs::exists(programPath())) GTEST_SKIP() << "the program is not built";
     const char* before = std::getenv("Z38_WRAPPER");
     const std::optional<std::string> saved =
         before ? std::optional<std::string>(before) : std::nullopt;
     setenv("Z38_WRAPPER", "false", 1);
-    setenv("Z38_BINARY", binaryPath().c_str(), 0);
+    setenv("Z38_BINARY", programPath().c_str(), 0);
     {
         PtyOptions options;
-        options.program = binaryPath();
+        options.program = programPath();
         PtySession wrapped(options);
         EXPECT_EQ(wrapped.waitExit(), 1) << "started as `false <program>`";
         options.program = "/bin/sh";

@@ -1,0 +1,52 @@
+#include "e2e/fixtures.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
+namespace e2e {
+
+namespace fs = std::filesystem;
+
+std::string sourceDir() {
+    const char* source = std::getenv("Z38_SOURCE_DIR");
+    return source != nullptr ? source : Z38_SOURCE_DIR_DEFAULT;
+}
+
+std::string programPath() {
+    const char* binary = std::getenv("Z38_BINARY");
+    return binary != nullptr ? binary : Z38_BINARY_DEFAULT;
+}
+
+fs::path samplePath(std::string_view name) {
+    return fs::path(sourceDir()) / "samples" / name;
+}
+
+std::vector<std::string> everySample() {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(fs::path(sourceDir()) / "samples"))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::string readFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+SampleDir::SampleDir(std::string_view prefix, const std::vector<std::string>& samples)
+    : scratch_(prefix), path_(scratch_.path()) {
+    for (const std::string& name : samples)
+        fs::copy_file(samplePath(name), path_ / name);
+}
+
+void addEnvironment(PtyOptions& options, const std::vector<std::string>& assignments) {
+    for (const std::string& assignment : assignments) {
+        const auto equals = assignment.find('=');
+        options.env.emplace_back(assignment.substr(0, equals), assignment.substr(equals + 1));
+    }
+}
+
+}  // namespace e2e

@@ -1,0 +1,45 @@
+// What the end-to-end tests share around the program they start: where it and the committed
+// sample save files are, a scratch folder that holds copies of samples, and the spooler's
+// settings handed on to the program.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/scratch_dir.h"
+#include "e2e/harness.h"
+
+namespace e2e {
+
+// The source tree: Z38_SOURCE_DIR when set, else the one this test was built from.
+std::string sourceDir();
+// The program under test: Z38_BINARY when set, else the one built beside this test.
+std::string programPath();
+// A committed sample save file, by name.
+std::filesystem::path samplePath(std::string_view name);
+// The name of every committed sample.
+std::vector<std::string> everySample();
+
+// The whole file as bytes; empty when it cannot be read.
+std::string readFile(const std::filesystem::path& path);
+
+// A scratch folder with copies of the named samples, so nothing a test does (Delete above all)
+// reaches the committed ones. It goes, with everything in it, at the end.
+class SampleDir {
+public:
+    // The folder is <temporary directory>/<prefix>XXXXXX.
+    explicit SampleDir(std::string_view prefix, const std::vector<std::string>& samples = {});
+
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    apptest::ScratchDir scratch_;
+    std::filesystem::path path_;
+};
+
+// Adds "NAME=value" assignments (as a private spooler gives them) to the program's environment.
+void addEnvironment(PtyOptions& options, const std::vector<std::string>& assignments);
+
+}  // namespace e2e
