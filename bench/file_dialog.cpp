@@ -1,49 +1,34 @@
 // The file dialog's own work, without a terminal: opening it on a directory of 100,000 files
 // against one of ten (reading, sorting, filtering and the first screen), and moving the
-// highlight in its file list there, which must cost the same in both. The trees are made once
-// in /tmp before the runs and removed afterwards.
+// highlight in its file list there, which must cost the same in both. Beside the wall clock,
+// the CPU time of opening is counted, user and system apart. The trees are made once in /tmp
+// before the runs and removed afterwards.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <unistd.h>
+#include <sys/resource.h>
 
-#include <cstdio>
-#include <filesystem>
 #include <memory>
 #include <stdexcept>
 #include <string>
 
 #include "app/program.h"
+#include "bench_tree.h"
 #include "filedlg/file_open.h"
 #include "forms/headless.h"
 #include "printer/capture_printer.h"
 
 namespace {
 
-// Half the names match "*.BSG", in mixed case, as a game folder with notes beside it would.
-class BenchTree {
-public:
-    explicit BenchTree(int fileCount) {
-        std::string pattern = "/tmp/z38-dialog-bench-XXXXXX";
-        if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-        root_ = pattern;
-        for (int i = 0; i < fileCount; ++i) {
-            char name[32];
-            std::snprintf(name, sizeof name, i % 2 ? "Crew%06d.BSG" : "notes%06d.txt", i);
-            int fd = ::open((root_ + "/" + name).c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
-            if (fd < 0) throw std::runtime_error("cannot create bench files");
-            ::close(fd);
-        }
+// The process's own CPU time, user and system apart: the wall clock of a shared machine moves
+// with its load, the CPU time the dialog spends much less.
+struct CpuTime {
+    double userMs = 0;
+    double systemMs = 0;
+    static CpuTime now() {
+        rusage u{};
+        ::getrusage(RUSAGE_SELF, &u);
+        const auto ms = [](const timeval& t) { return t.tv_sec * 1e3 + t.tv_usec / 1e3; };
+        return {ms(u.ru_utime), ms(u.ru_stime)};
     }
-    ~BenchTree() {
-        std::error_code ec;
-        std::filesystem::remove_all(root_, ec);
-    }
-    BenchTree(const BenchTree&) = delete;
-    BenchTree& operator=(const BenchTree&) = delete;
-    const std::string& root() const { return root_; }
-
-private:
-    std::string root_;
 };
 
 struct Session {
@@ -59,6 +44,8 @@ struct Session {
 // read and sort, paint the first screen, and leave by Esc.
 void openDialog(benchmark::State& state, const std::string& dir) {
     int shown = 0;
+    double userMs = 0;
+    double systemMs = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto s = std::make_unique<Session>(dir);
@@ -66,13 +53,19 @@ void openDialog(benchmark::State& state, const std::string& dir) {
         std::string fileName, dirPath;
         bool cancelled = false;
         state.ResumeTiming();
+        const CpuTime before = CpuTime::now();
         filedlg::FileOpen(s->program, fileName, dirPath, "*.BSG", "Open", 0, 7, 0, cancelled);
+        const CpuTime after = CpuTime::now();
         state.PauseTiming();
+        userMs += after.userMs - before.userMs;
+        systemMs += after.systemMs - before.systemMs;
         shown = s->program.frmGetFile.filList.listCount();
         s.reset();
         state.ResumeTiming();
     }
     state.counters["shown"] = shown;
+    state.counters["user_ms"] = benchmark::Counter(userMs, benchmark::Counter::kAvgIterations);
+    state.counters["sys_ms"] = benchmark::Counter(systemMs, benchmark::Counter::kAvgIterations);
 }
 
 // One step of the highlight in the open dialog's file list and the screen it leaves, as one key
@@ -99,13 +92,18 @@ void moveHighlight(benchmark::State& state, const std::string& dir) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    BenchTree large(100000);
-    BenchTree small(10);
+    BenchTree large("z38-dialog-bench-", 100000);
+    BenchTree small("z38-dialog-bench-", 10);
+    // Forty files fill the file list and show its scroll bar as 100,000 do, so a step there
+    // paints the same cells: what is left between the two is the cost of the list's length.
+    BenchTree full("z38-dialog-bench-", 40);
     benchmark::RegisterBenchmark("dialog open/100000", openDialog, large.root())
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("dialog open/10", openDialog, small.root())
         ->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("highlight step/100000", moveHighlight, large.root())
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("highlight step/40", moveHighlight, full.root())
         ->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("highlight step/10", moveHighlight, small.root())
         ->Unit(benchmark::kMicrosecond);
