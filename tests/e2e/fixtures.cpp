@@ -1,5 +1,7 @@
 #include "e2e/fixtures.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
@@ -40,6 +42,25 @@ SampleDir::SampleDir(std::string_view prefix, const std::vector<std::string>& sa
     : scratch_(prefix), path_(scratch_.path()) {
     for (const std::string& name : samples)
         fs::copy_file(samplePath(name), path_ / name);
+}
+
+ScreenCells snapshot(const PtySession& session) {
+    ScreenCells cells;
+    for (int y = 0; y < session.rows(); ++y)
+        for (int x = 0; x < session.columns(); ++x)
+            cells.push_back(session.cell(x, y));
+    return cells;
+}
+
+void expectEndedCleanly(PtySession& session) {
+    ASSERT_EQ(session.waitExit(), 0) << session.dump();
+    const TerminalModes modes = session.modes();
+    EXPECT_FALSE(modes.altScreen) << session.dump();
+    EXPECT_TRUE(modes.cursorVisible) << session.dump();
+    EXPECT_FALSE(modes.mouseReporting) << session.dump();
+    EXPECT_EQ(session.screenText().find_first_not_of(" \n"), std::string::npos)
+        << "output beyond the full-screen one:\n"
+        << session.dump();
 }
 
 void addEnvironment(PtyOptions& options, const std::vector<std::string>& assignments) {

@@ -39,6 +39,14 @@ private:
     std::filesystem::path path_;
 };
 
+// Every cell of the screen, row by row: equal snapshots are equal screens, colours included.
+using ScreenCells = std::vector<Cell>;
+ScreenCells snapshot(const PtySession& session);
+
+// The program is gone with status 0, said nothing after it left its full screen, and left the
+// terminal as a shell expects it.
+void expectEndedCleanly(PtySession& session);
+
 // Adds "NAME=value" assignments (as a private spooler gives them) to the program's environment.
 void addEnvironment(PtyOptions& options, const std::vector<std::string>& assignments);
 

@@ -17,17 +17,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-using Screen = std::vector<Cell>;
-
-Screen snapshot(const PtySession& s) {
-    Screen cells;
-    for (int y = 0; y < s.rows(); ++y) {
-        for (int x = 0; x < s.columns(); ++x)
-            cells.push_back(s.cell(x, y));
-    }
-    return cells;
-}
-
 bool blank(const std::string& row) {
     return row.find_first_not_of(' ') == std::string::npos;
 }
@@ -62,20 +51,8 @@ protected:
 
     std::string binary_;
     apptest::ScratchDir dir_{"z38-e2e-"};  // no save file to find
-    Screen initial_;
+    ScreenCells initial_;
 };
-
-// The program is gone, said nothing, and left the terminal as a shell expects it.
-void expectEndedCleanly(PtySession& s) {
-    ASSERT_EQ(s.waitExit(), 0) << s.dump();
-    TerminalModes modes = s.modes();
-    EXPECT_FALSE(modes.altScreen) << s.dump();
-    EXPECT_TRUE(modes.cursorVisible) << s.dump();
-    EXPECT_FALSE(modes.mouseReporting) << s.dump();
-    EXPECT_EQ(s.screenText().find_first_not_of(" \n"), std::string::npos)
-        << "output beyond the full-screen one:\n"
-        << s.dump();
-}
 
 std::vector<Cell> cellsOf(const PtySession& s, Position at, int length) {
     std::vector<Cell> cells;

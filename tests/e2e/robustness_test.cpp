@@ -36,16 +36,6 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using testsupport::PrivateCupsd;
 
-using Snapshot = std::vector<Cell>;
-
-Snapshot snapshot(const PtySession& s) {
-    Snapshot cells;
-    for (int y = 0; y < s.rows(); ++y)
-        for (int x = 0; x < s.columns(); ++x)
-            cells.push_back(s.cell(x, y));
-    return cells;
-}
-
 // The last row of the crew status window: the bottom of its buttons.
 const char* const kCrewStatBottom = "└───────────┘    ╚";
 
@@ -133,19 +123,6 @@ protected:
     SampleDir dir_{"z38-robust-", {"TEASPOON.BSG", "PRAIRIE.BSG", "SHORT.BSG"}};
 };
 
-// Gone with status 0, the terminal as a shell expects it, and nothing drawn after the program
-// left its full screen.
-void expectEndedCleanly(PtySession& s) {
-    ASSERT_EQ(s.waitExit(), 0) << s.dump();
-    const TerminalModes modes = s.modes();
-    EXPECT_FALSE(modes.altScreen) << s.dump();
-    EXPECT_TRUE(modes.cursorVisible) << s.dump();
-    EXPECT_FALSE(modes.mouseReporting) << s.dump();
-    EXPECT_EQ(s.screenText().find_first_not_of(" \n"), std::string::npos)
-        << "output beyond the full-screen one:\n"
-        << s.dump();
-}
-
 // --- The terminal resized under a window ---
 
 struct Shrink {
@@ -167,7 +144,7 @@ TEST_P(ResizeUnderAWindow, ShowsTheNoticeThenTheSameWindowThatStillTakesKeys) {
     auto s = start();
     ASSERT_NO_FATAL_FAILURE(c.situation.enter(*s));
     s->settle();
-    const Snapshot before = snapshot(*s);
+    const ScreenCells before = snapshot(*s);
     const std::string beforeText = s->screenText();
 
     s->resize(c.columns, c.rows);
