@@ -2,6 +2,12 @@
 
 add_library(z38_warnings INTERFACE)
 target_compile_options(z38_warnings INTERFACE -Wall -Wextra -Wpedantic -Werror)
+# GCC 12 at -O3 reports std::string concatenation as overlapping memcpy (GCC bug 105651), so a
+# Release build would stop on library code that is correct.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12
+   AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    target_compile_options(z38_warnings INTERFACE -Wno-restrict)
+endif()
 
 if(Z38_SANITIZE)
     add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer
