@@ -153,34 +153,48 @@ unsigned keyByte(const Keyed& k, unsigned byte) {
     return static_cast<unsigned>(k.next >> (24 - 8 * (byte - 8))) & 0xFFu;
 }
 
+// The first key byte, from `byte` on, where the entries of `run` differ; kKeyBytes when they
+// all share their keys. One pass steps over a head every name shares, as "CREW0000" does.
+unsigned firstDifference(std::span<const Keyed> run, unsigned byte) {
+    std::uint64_t head = 0;
+    std::uint32_t next = 0;
+    for (const Keyed& k : run) {
+        head |= k.head ^ run.front().head;
+        next |= k.next ^ run.front().next;
+    }
+    const unsigned differs = head != 0   ? static_cast<unsigned>(std::countl_zero(head)) / 8
+                             : next != 0 ? 8 + static_cast<unsigned>(std::countl_zero(next)) / 8
+                                         : kKeyBytes;
+    return std::max(byte, differs);
+}
+
 // Orders `run` by its keys from key byte `byte` on, a byte at a time: a comparison sort of
 // 100,000 names spends most of its time on mispredicted branches, a count and a move of every
-// entry per byte do not. Bytes every entry shares, as in "CREW0000...", cost one count.
-// `scratch` is as long as `run`.
+// entry per byte do not. `scratch` is as long as `run`.
 void radixSort(std::span<Keyed> run, unsigned byte, std::span<Keyed> scratch) {
     constexpr std::size_t kSmall = 64;  // below this a comparison sort is quicker
-    for (; byte < kKeyBytes; ++byte) {
-        if (run.size() < kSmall) break;
-        std::array<std::size_t, 256> count{};
-        for (const Keyed& k : run)
-            ++count[keyByte(k, byte)];
-        if (count[keyByte(run.front(), byte)] == run.size()) continue;
-        std::array<std::size_t, 256> start{};
-        for (std::size_t b = 1; b < 256; ++b)
-            start[b] = start[b - 1] + count[b - 1];
-        std::array<std::size_t, 256> at = start;
-        for (const Keyed& k : run)
-            scratch[at[keyByte(k, byte)]++] = k;
-        std::copy(scratch.begin(), scratch.begin() + static_cast<std::ptrdiff_t>(run.size()),
-                  run.begin());
-        // Bucket 0 holds names that ended before this byte: their keys are all zero from here.
-        for (std::size_t b = 1; b < 256; ++b)
-            if (count[b] > 1)
-                radixSort(run.subspan(start[b], count[b]), byte + 1,
-                          scratch.subspan(start[b], count[b]));
+    if (run.size() < kSmall) {
+        std::sort(run.begin(), run.end(), keyLess);
         return;
     }
-    std::sort(run.begin(), run.end(), keyLess);
+    byte = firstDifference(run, byte);
+    if (byte >= kKeyBytes) return;  // equal keys: only the names can tell them apart
+    std::array<std::size_t, 256> count{};
+    for (const Keyed& k : run)
+        ++count[keyByte(k, byte)];
+    std::array<std::size_t, 256> start{};
+    for (std::size_t b = 1; b < 256; ++b)
+        start[b] = start[b - 1] + count[b - 1];
+    std::array<std::size_t, 256> at = start;
+    for (const Keyed& k : run)
+        scratch[at[keyByte(k, byte)]++] = k;
+    std::copy(scratch.begin(), scratch.begin() + static_cast<std::ptrdiff_t>(run.size()),
+              run.begin());
+    // Bucket 0 holds names that ended before this byte: their keys are all zero from here.
+    for (std::size_t b = 1; b < 256; ++b)
+        if (count[b] > 1)
+            radixSort(run.subspan(start[b], count[b]), byte + 1,
+                      scratch.subspan(start[b], count[b]));
 }
 
 // Puts `run`, whose keys hold the bytes from `depth` on, in list order.

@@ -13,11 +13,18 @@ unsigned char foldAscii(char c) {
     return (u >= 'A' && u <= 'Z') ? static_cast<unsigned char>(u - 'A' + 'a') : u;
 }
 
-bool foldedEqual(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (foldAscii(a[i]) != foldAscii(b[i])) return false;
+// `folded` is already folded; only the name's bytes still need it.
+bool equalsFolded(std::string_view folded, std::string_view name) {
+    if (folded.size() != name.size()) return false;
+    for (std::size_t i = 0; i < folded.size(); ++i)
+        if (static_cast<unsigned char>(folded[i]) != foldAscii(name[i])) return false;
     return true;
+}
+
+std::string folded(std::string text) {
+    for (char& c : text)
+        c = static_cast<char>(foldAscii(c));
+    return text;
 }
 
 std::size_t charSizeAt(std::string_view s, std::size_t pos) {
@@ -78,7 +85,7 @@ Pattern::Pattern(std::string_view patterns) {
         if (text == "*") {
             alternatives_.push_back({Kind::Every, {}, 0});
         } else if (!question && stars == 0) {
-            alternatives_.push_back({Kind::Literal, std::move(text), 0});
+            alternatives_.push_back({Kind::Literal, folded(std::move(text)), 0});
         } else if (!question && stars == 1) {
             // The star steps over whole characters, so it can stop before a tail only where a
             // character starts. An ASCII first byte always starts one; any other tail is left
@@ -86,7 +93,8 @@ Pattern::Pattern(std::string_view patterns) {
             const std::size_t star = text.find('*');
             const std::string_view tail = std::string_view(text).substr(star + 1);
             const bool quick = tail.empty() || static_cast<unsigned char>(tail.front()) < 0x80;
-            alternatives_.push_back({quick ? Kind::Ends : Kind::General, std::move(text), star});
+            alternatives_.push_back(
+                {quick ? Kind::Ends : Kind::General, folded(std::move(text)), star});
         } else {
             alternatives_.push_back({Kind::General, std::move(text), 0});
         }
@@ -99,14 +107,14 @@ bool Pattern::matches(std::string_view name) const {
             case Kind::Every:
                 return true;
             case Kind::Literal:
-                if (foldedEqual(a.text, name)) return true;
+                if (equalsFolded(a.text, name)) return true;
                 break;
             case Kind::Ends: {
                 const std::string_view head = std::string_view(a.text).substr(0, a.star);
                 const std::string_view tail = std::string_view(a.text).substr(a.star + 1);
                 if (name.size() >= head.size() + tail.size() &&
-                    foldedEqual(head, name.substr(0, head.size())) &&
-                    foldedEqual(tail, name.substr(name.size() - tail.size())))
+                    equalsFolded(head, name.substr(0, head.size())) &&
+                    equalsFolded(tail, name.substr(name.size() - tail.size())))
                     return true;
                 break;
             }

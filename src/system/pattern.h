@@ -27,7 +27,7 @@ private:
     };
     struct Alternative {
         Kind kind;
-        std::string text;  // with runs of "*" made one
+        std::string text;  // with runs of "*" made one, letters folded
         std::size_t star;  // where the one "*" of Ends stands
     };
     std::vector<Alternative> alternatives_;
