@@ -31,6 +31,7 @@ void DirListBox::setDesignPath(std::string absPath) {
     read_ = false;
     ancestors_.clear();
     listing_.reset();
+    if (reader_) reader_->forget();
     // Only the selection: selecting through the base would count the rows and read them now.
     ListControl::resetOwn();
 }
@@ -124,6 +125,7 @@ void DirListBox::resetOwn() {
     read_ = false;
     ancestors_.clear();
     listing_.reset();
+    if (reader_) reader_->forget();
 }
 
 }  // namespace forms

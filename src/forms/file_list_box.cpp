@@ -19,6 +19,11 @@ DirectoryReader::Listing DirectoryReader::latest(const std::string& absPath) {
     return read(absPath);
 }
 
+void DirectoryReader::forget() {
+    path_.clear();
+    listing_.reset();
+}
+
 DirectoryReader::Listing FileListBox::readListing(const std::string& absPath, bool fresh) const {
     if (!reader_) return std::make_shared<const sys::DirListing>(sys::listDirectory(absPath));
     return fresh ? reader_->read(absPath) : reader_->latest(absPath);
@@ -36,6 +41,7 @@ void FileListBox::setDesignPath(std::string absPath) {
     read_ = false;
     listing_.reset();
     shown_.clear();
+    if (reader_) reader_->forget();
     // Only the selection: selecting through the base would count the rows and read them now.
     ListControl::resetOwn();
 }
@@ -179,6 +185,7 @@ void FileListBox::resetOwn() {
     read_ = false;
     listing_.reset();
     shown_.clear();
+    if (reader_) reader_->forget();
 }
 
 }  // namespace forms

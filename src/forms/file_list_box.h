@@ -23,6 +23,10 @@ public:
     Listing read(const std::string& absPath);
     // The kept reading when it is of `absPath`, else a fresh one.
     Listing latest(const std::string& absPath);
+    // Drops the kept reading. A list that starts afresh (its form loaded or unloaded) calls
+    // this, so that what it reads next is the directory as it is now, not as it was at the
+    // last move of a dialog long closed.
+    void forget();
 
 private:
     std::string path_;

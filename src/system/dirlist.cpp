@@ -207,8 +207,10 @@ void sortKeyed(std::span<Keyed> run, std::size_t depth, const NameOf& nameOf) {
             return k.head != first->head || k.next != first->next;
         });
         if (last - first > 1) {
-            // Equal keys with the shorter name inside them means equal lengths, so the names
-            // are equal once folded and only their raw bytes remain to decide.
+            // Names that tie on these twelve bytes are either all longer, and go on with their
+            // next twelve, or all end within them at the same length (a shorter name has a zero
+            // where the longer has a byte): then they are equal once folded, and only their
+            // raw bytes remain to decide.
             if (nameOf(first->index).size() > depth + kKeyBytes) {
                 for (auto k = first; k != last; ++k)
                     *k = keyedAt(nameOf(k->index), depth + kKeyBytes, k->index);

@@ -311,6 +311,25 @@ TEST(FileOpen, WithoutTheKeepTagTheDialogIsUnloadedAndStartsAfresh) {
     EXPECT_FALSE(f.dlg().loaded());
 }
 
+// The two lists share a reading only within one move: a dialog loaded afresh shows what the
+// directory holds now, not what it held when the dialog was last open.
+TEST(FileOpen, ADialogLoadedAfreshReadsTheDirectoryAgain) {
+    Dialog f;
+    f.dlg().setTag("");
+    f.backend.key(Key::Escape);
+    f.open();
+    EXPECT_FALSE(f.dlg().loaded());
+    f.dir.write("gamma.bsg", "g");
+    std::filesystem::create_directory(f.dir.file("later"));
+    f.backend.then([&] {
+        EXPECT_EQ(f.dlg().filList.listCount(), 3);
+        EXPECT_EQ(f.dlg().filList.list(2), "gamma.bsg");
+        EXPECT_TRUE(f.shows("later")) << f.screen().text();
+    });
+    f.backend.key(Key::Escape);
+    f.open();
+}
+
 TEST(FileOpen, OutOfMemoryIsReportedHereAndCountsAsCancelled) {
     Dialog f;
     f.dlg().filList.onPatternChange = [] { throw std::bad_alloc(); };
