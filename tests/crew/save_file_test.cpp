@@ -9,6 +9,7 @@
 #include "crew/save_file.h"
 #include "crew/tables.h"
 #include "crew/temp_dir.h"
+#include "support/ordinary_user.h"
 
 namespace {
 
@@ -120,11 +121,14 @@ TEST_F(LoadSaveFileTest, VanishedFileIsAnOpenErrorNotACrash) {
 }
 
 TEST_F(LoadSaveFileTest, UnreadableFileReportsPermission) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root reads files whatever their mode";
     dir.write("LOCKED.BSG", makeImage());
+    std::filesystem::permissions(
+        dir.path(), std::filesystem::perms::owner_all | std::filesystem::perms::others_exec);
     std::filesystem::permissions(dir.path() + "/LOCKED.BSG", std::filesystem::perms::none);
-    EXPECT_FALSE(load("LOCKED.BSG").has_value());
-    expectOneMessage("Permission denied");
+    EXPECT_TRUE(testsupport::passesAsOrdinaryUser([&] {
+        EXPECT_FALSE(load("LOCKED.BSG").has_value());
+        expectOneMessage("Permission denied");
+    }));
 }
 
 TEST_F(LoadSaveFileTest, ReadOnlyFileLoadsAndIsLeftUnchanged) {

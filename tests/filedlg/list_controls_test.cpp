@@ -11,6 +11,7 @@
 #include "forms/file_list_box.h"
 #include "forms/form.h"
 #include "forms/headless.h"
+#include "support/ordinary_user.h"
 #include "system/path.h"
 #include "system/temp_tree.h"
 
@@ -109,15 +110,17 @@ TEST(FileList, PathToMissingOrUnreadableDirectoryRaisesAndChangesNothing) {
             EXPECT_EQ(e.number(), 76) << bad;
         }
     }
-    if (systest::permissionsAreEnforced(f.tree)) {
-        ::chmod(f.tree.dir("locked").c_str(), 0);
+    ::chmod(f.tree.root().c_str(), 0755);
+    ::chmod(f.tree.dir("locked").c_str(), 0);
+    EXPECT_TRUE(testsupport::passesAsOrdinaryUser([&] {
         try {
             l.setPath("locked");
             ADD_FAILURE();
         } catch (const RuntimeError& e) {
             EXPECT_EQ(e.number(), 70);
         }
-    }
+        EXPECT_EQ(l.path(), f.tree.root());
+    }));
     EXPECT_EQ(l.path(), f.tree.root());
     EXPECT_EQ(f.form.log, "");
 }

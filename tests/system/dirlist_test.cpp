@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "support/ordinary_user.h"
 #include "system/error.h"
 #include "system/path.h"
 #include "system/pattern.h"
@@ -171,12 +172,11 @@ TEST(ListDirectory, MissingOrNotADirectoryIsPathNotFound) {
 
 TEST(ListDirectory, UnreadableDirectoryIsPermissionDenied) {
     systest::TempTree tree;
-    if (!systest::permissionsAreEnforced(tree)) {
-        GTEST_SKIP() << "permissions are not enforced for this user (root)";
-    }
+    ::chmod(tree.root().c_str(), 0755);
     std::string locked = tree.dir("locked");
     ::chmod(locked.c_str(), 0);
-    EXPECT_EQ(errorOf(locked), sys::err::PermissionDenied);
+    EXPECT_TRUE(testsupport::passesAsOrdinaryUser(
+        [&] { EXPECT_EQ(errorOf(locked), sys::err::PermissionDenied); }));
 }
 
 class Resolver : public ::testing::Test {

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "support/ordinary_user.h"
 #include "system/error.h"
 #include "system/temp_tree.h"
 
@@ -72,13 +73,12 @@ TEST(DeleteFile, OddNamesAreRemovedAsTheyStand) {
 
 TEST(DeleteFile, NoWritePermissionIsPermissionDenied) {
     systest::TempTree tree;
-    if (!systest::permissionsAreEnforced(tree)) {
-        GTEST_SKIP() << "permissions are not enforced for this user (root)";
-    }
+    ::chmod(tree.root().c_str(), 0755);
     std::string locked = tree.dir("locked");
     tree.file("locked/crew.bsg");
     ::chmod(locked.c_str(), 0555);
-    EXPECT_EQ(deleteError(tree.path("locked/crew.bsg")), sys::err::PermissionDenied);
+    EXPECT_TRUE(testsupport::passesAsOrdinaryUser(
+        [&] { EXPECT_EQ(deleteError(tree.path("locked/crew.bsg")), sys::err::PermissionDenied); }));
     EXPECT_TRUE(tree.exists("locked/crew.bsg"));
 }
 

@@ -83,17 +83,5 @@ private:
     std::string root_;
 };
 
-// True when taking every permission from a directory really stops this process from reading
-// it; a process running as root reads it all the same.
-inline bool permissionsAreEnforced(const TempTree& tree) {
-    std::string probe = tree.dir("permission-probe");
-    ::chmod(probe.c_str(), 0);
-    int fd = ::open(probe.c_str(), O_RDONLY | O_DIRECTORY);
-    bool enforced = fd < 0;
-    if (fd >= 0) ::close(fd);
-    ::chmod(probe.c_str(), 0700);
-    ::rmdir(probe.c_str());
-    return enforced;
-}
 
 }  // namespace systest
