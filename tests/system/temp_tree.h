@@ -83,5 +83,4 @@ private:
     std::string root_;
 };
 
-
 }  // namespace systest
