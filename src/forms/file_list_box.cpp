@@ -81,20 +81,20 @@ std::string FileListBox::fileName() const {
 void FileListBox::setFileName(const std::string& v) {
     const std::string base = path();
     const std::size_t semi = v.find(';');
-    const std::string spec = v.substr(0, semi);
+    const std::string first = v.substr(0, semi);  // the part before any other alternative
     const std::string rest = semi == std::string::npos ? std::string() : v.substr(semi);
 
-    std::string nextPath = sys::resolveDirectory(base, spec);
+    std::string nextPath = sys::resolveDirectory(base, first);
     std::string nextPattern = pattern_;
     std::string leaf;
     if (!sys::isDirectory(nextPath)) {
-        const std::size_t slash = spec.rfind('/');
+        const std::size_t slash = first.rfind('/');
         if (slash == std::string::npos) {
             nextPath = base;
-            leaf = spec;
+            leaf = first;
         } else {
-            nextPath = sys::resolveDirectory(base, slash == 0 ? "/" : spec.substr(0, slash));
-            leaf = spec.substr(slash + 1);
+            nextPath = sys::resolveDirectory(base, slash == 0 ? "/" : first.substr(0, slash));
+            leaf = first.substr(slash + 1);
             if (!sys::isDirectory(nextPath)) throw RuntimeError(err::PathNotFound);
         }
         nextPattern = leaf + rest;

@@ -52,7 +52,7 @@ public:
 
     // The highlighted file's name without its directory, or "" with none highlighted.
     std::string fileName() const;
-    // A typed file specification: a directory to move to, or a directory part and a pattern.
+    // A typed name: a directory to move to, or a directory part and a pattern.
     // When the resulting pattern is a plain name that a file of the list answers to, that file
     // is selected and DblClick is raised (not Click: the typed text is the user's to keep).
     void setFileName(const std::string& v);
