@@ -14,7 +14,8 @@ int main(int argc, char**) {
         std::fputs("z38: takes no arguments\n", stderr);
         return 2;
     }
-    std::setlocale(LC_ALL, "");
+    // Only the character set matters: it decides whether the screen is drawn in UTF-8.
+    std::setlocale(LC_CTYPE, "");
     sys::ignoreSigpipe();
     try {
         auto printer = sys::makeSystemPrinter();
