@@ -163,8 +163,8 @@ TEST(FileList, FileNameIsTheHighlightedNameWithoutDirectory) {
     EXPECT_EQ(f.form.log, "");  // from code: no Click
 }
 
-// Rule 3, case by case: what a typed specification does to the path, the pattern, the events
-// and the selection.
+// The FileName setter, case by case: what a typed name, path or pattern does to the path, the
+// pattern, the events and the selection.
 TEST(FileList, SettingFileNameMovesSetsThePatternOrPicksAFile) {
     struct Case {
         std::string typed;
