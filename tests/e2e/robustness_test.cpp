@@ -341,32 +341,6 @@ TEST_F(Robustness, WithoutATerminalSaysSoOnOneLineAndExitsWithOne) {
 
 // --- The print spooler dying in the middle of a report ---
 
-// The scheduler's own process, found by the configuration only it was started with; it is a
-// child of this process, so its id cannot have been reused.
-pid_t schedulerPid(const PrivateCupsd& cupsd) {
-    const std::string config = (cupsd.root() / "etc/cupsd.conf").string();
-    for (const auto& entry : fs::directory_iterator("/proc")) {
-        const std::string name = entry.path().filename().string();
-        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-        std::ifstream cmdline(entry.path() / "cmdline", std::ios::binary);
-        const std::string args{std::istreambuf_iterator<char>(cmdline),
-                               std::istreambuf_iterator<char>()};
-        if (args.find(config) == std::string::npos) continue;
-        std::ifstream stat(entry.path() / "stat");
-        std::string line;
-        std::getline(stat, line);
-        // pid (comm) state ppid ...: the name may hold blanks, so read after its ')'.
-        const auto close = line.rfind(')');
-        if (close == std::string::npos) continue;
-        std::istringstream rest(line.substr(close + 1));
-        char state = 0;
-        pid_t parent = 0;
-        rest >> state >> parent;
-        if (parent == getpid()) return static_cast<pid_t>(std::stol(name));
-    }
-    return -1;
-}
-
 class SpoolerDies : public Robustness {
 protected:
     void SetUp() override {
@@ -435,7 +409,7 @@ TEST_F(SpoolerDies, KilledWhileTheProgramWaitsOnItDuringPrintAll) {
     ASSERT_TRUE(s->waitForText("Print All Crew Members?"));
 
     // Frozen first, so the command is certain to be waiting on the spooler when it dies.
-    const pid_t scheduler = schedulerPid(*cupsd_);
+    const pid_t scheduler = cupsd_->pid();
     ASSERT_GT(scheduler, 0) << "the private scheduler's process";
     ASSERT_EQ(kill(scheduler, SIGSTOP), 0);
     s->press(Key::Enter);
@@ -455,7 +429,7 @@ TEST_F(SpoolerDies, QuitSignalEndsAProgramStuckOnAFrozenSpooler) {
     ASSERT_TRUE(s->clickText("View"));
     ASSERT_TRUE(s->clickText("Print All"));
     ASSERT_TRUE(s->waitForText("Print All Crew Members?"));
-    const pid_t scheduler = schedulerPid(*cupsd_);
+    const pid_t scheduler = cupsd_->pid();
     ASSERT_GT(scheduler, 0) << "the private scheduler's process";
     ASSERT_EQ(kill(scheduler, SIGSTOP), 0);
     s->press(Key::Enter);
@@ -482,7 +456,7 @@ TEST_P(SpoolerDiesAtSomeMoment, DuringPrintAll) {
     ASSERT_TRUE(s->clickText("View"));
     ASSERT_TRUE(s->clickText("Print All"));
     ASSERT_TRUE(s->waitForText("Print All Crew Members?"));
-    const pid_t scheduler = schedulerPid(*cupsd_);
+    const pid_t scheduler = cupsd_->pid();
     ASSERT_GT(scheduler, 0) << "the private scheduler's process";
     s->press(Key::Enter);
     std::this_thread::sleep_for(GetParam());

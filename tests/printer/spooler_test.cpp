@@ -141,28 +141,6 @@ TEST(SpoolerGone, SchedulerStoppingMidJobIsNotOnLine) {
 
 namespace {
 
-// The pid of this process's scheduler whose files are under `root`, -1 when none is found.
-pid_t schedulerPid(const std::filesystem::path& root) {
-    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-        const std::string name = entry.path().filename().string();
-        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-        std::ifstream statFile(entry.path() / "stat");
-        std::string stat((std::istreambuf_iterator<char>(statFile)), {});
-        // pid (comm) state ppid ...
-        const auto close = stat.rfind(')');
-        if (close == std::string::npos || stat.find("(cupsd)") == std::string::npos) continue;
-        std::istringstream rest(stat.substr(close + 1));
-        char state = 0;
-        pid_t parent = -1;
-        rest >> state >> parent;
-        if (parent != ::getpid()) continue;
-        std::ifstream cmdline(entry.path() / "cmdline");
-        const std::string args((std::istreambuf_iterator<char>(cmdline)), {});
-        if (args.find(root.string()) != std::string::npos) return std::stoi(name);
-    }
-    return -1;
-}
-
 // Lets a stopped scheduler run again however the test ends, so that it can be shut down.
 struct Resume {
     pid_t pid;
@@ -179,8 +157,8 @@ TEST(SpoolerFrozen, SchedulerThatStopsAnsweringIsADeviceTimeout) {
     auto job = printer->startJob("Print All");
     job->checkReady();
     job->writeLine("first");
-    const pid_t pid = schedulerPid(cupsd->root());
-    ASSERT_GT(pid, 0) << "the private scheduler's process was not found";
+    const pid_t pid = cupsd->pid();
+    ASSERT_GT(pid, 0) << "the private scheduler is not running";
     const std::size_t capturesBefore = cupsd->captures().size();
     auto resume = std::make_unique<Resume>(Resume{pid});
     ASSERT_EQ(::kill(pid, SIGSTOP), 0);

@@ -59,6 +59,9 @@ public:
     // The same for this process (setenv, unsetenv), and libcups told to read them again.
     void applyEnvironment(const std::string& queue) const;
 
+    // The scheduler's process, for tests that freeze or kill it.
+    pid_t pid() const { return pid_; }
+
     // Runs an admin tool (lpadmin, cupsenable, cupsdisable, cancel, ...) against this scheduler;
     // "-h <socket>" is put first. Throws std::runtime_error with its output when it fails.
     void runTool(const std::string& tool, const std::vector<std::string>& args) const;
