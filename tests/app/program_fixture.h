@@ -11,6 +11,7 @@
 
 #include "app/program.h"
 #include "app/scratch_dir.h"
+#include "crew/save_file.h"
 #include "forms/headless.h"
 #include "printer/capture_printer.h"
 #include "text/cp437.h"
@@ -35,6 +36,17 @@ struct ProgramFixture {
         program.CrewTable = table;
         program.frmMainMenu.setCaption("BOMBER: " + text::fromCp437(bomberName));
         program.frmMainMenu.control(7).setEnabled(true);
+    }
+
+    // Puts the crew of a whole save image in place, as a successful Open of that file does.
+    void useSaveImage(const std::string& image) {
+        crew::CrewTable table;
+        const auto bomber =
+            crew::LoadSaveImage(image, table, [](const std::string&, int, const std::string&) {
+                ADD_FAILURE() << "the save image does not load";
+                return 1;
+            });
+        useCrew(table, bomber.value_or(""));
     }
 
     const forms::Screen& screen() const { return backend.screen(); }

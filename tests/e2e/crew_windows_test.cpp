@@ -31,13 +31,7 @@ const char* const kSample = "TEASPOON.BSG";
 std::string expectedMemberReport(const fs::path& sample, int position, int viewMode) {
     apptest::ProgramFixture f;
     f.startUp();
-    crew::CrewTable table;
-    const auto bomber = crew::LoadSaveImage(readFile(sample), table,
-                                            [](const std::string&, int, const std::string&) {
-                                                ADD_FAILURE() << "the sample does not load";
-                                                return 1;
-                                            });
-    f.useCrew(table, bomber.value_or(""));
+    f.useSaveImage(readFile(sample));
     print::PrintMember(f.program, position, viewMode);
     return f.printer.bytes();
 }

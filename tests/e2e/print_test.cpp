@@ -27,13 +27,7 @@ const char* const kSample = "TEASPOON.BSG";
 std::string expectedPrintAll(const fs::path& sample, bool pageBreak) {
     apptest::ProgramFixture f;
     f.startUp();
-    crew::CrewTable table;
-    const auto bomber = crew::LoadSaveImage(readFile(sample), table,
-                                            [](const std::string&, int, const std::string&) {
-                                                ADD_FAILURE() << "the sample does not load";
-                                                return 1;
-                                            });
-    f.useCrew(table, bomber.value_or(""));
+    f.useSaveImage(readFile(sample));
     f.program.frmMainMenu.mnuPageBreak.setChecked(pageBreak);
     f.backend.key(forms::Key::Enter);  // the confirmation
     print::PrintAll(f.program);

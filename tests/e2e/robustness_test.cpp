@@ -361,6 +361,15 @@ protected:
         return s;
     }
 
+    // Opens the sample and chooses View, Print All, up to its question.
+    static testing::AssertionResult askForPrintAll(PtySession& s) {
+        openByTypedName(s, "TEASPOON.BSG");
+        if (auto r = s.waitForText("BOMBER: Miss Teaspoon"); !r) return r;
+        if (auto r = s.clickText("View"); !r) return r;
+        if (auto r = s.clickText("Print All"); !r) return r;
+        return s.waitForText("Print All Crew Members?");
+    }
+
     // Answers every printer message with OK until none comes back; returns how many there were.
     static int closePrinterMessages(PtySession& s) {
         int boxes = 0;
@@ -402,11 +411,7 @@ protected:
 
 TEST_F(SpoolerDies, KilledWhileTheProgramWaitsOnItDuringPrintAll) {
     auto s = startPrinting();
-    openByTypedName(*s, "TEASPOON.BSG");
-    ASSERT_TRUE(s->waitForText("BOMBER: Miss Teaspoon"));
-    ASSERT_TRUE(s->clickText("View"));
-    ASSERT_TRUE(s->clickText("Print All"));
-    ASSERT_TRUE(s->waitForText("Print All Crew Members?"));
+    ASSERT_TRUE(askForPrintAll(*s));
 
     // Frozen first, so the command is certain to be waiting on the spooler when it dies.
     const pid_t scheduler = cupsd_->pid();
@@ -424,11 +429,7 @@ TEST_F(SpoolerDies, KilledWhileTheProgramWaitsOnItDuringPrintAll) {
 // ends on a quit signal, after a short grace, with the terminal put back.
 TEST_F(SpoolerDies, QuitSignalEndsAProgramStuckOnAFrozenSpooler) {
     auto s = startPrinting();
-    openByTypedName(*s, "TEASPOON.BSG");
-    ASSERT_TRUE(s->waitForText("BOMBER: Miss Teaspoon"));
-    ASSERT_TRUE(s->clickText("View"));
-    ASSERT_TRUE(s->clickText("Print All"));
-    ASSERT_TRUE(s->waitForText("Print All Crew Members?"));
+    ASSERT_TRUE(askForPrintAll(*s));
     const pid_t scheduler = cupsd_->pid();
     ASSERT_GT(scheduler, 0) << "the private scheduler's process";
     ASSERT_EQ(kill(scheduler, SIGSTOP), 0);
@@ -451,11 +452,7 @@ class SpoolerDiesAtSomeMoment : public SpoolerDies,
 
 TEST_P(SpoolerDiesAtSomeMoment, DuringPrintAll) {
     auto s = startPrinting();
-    openByTypedName(*s, "TEASPOON.BSG");
-    ASSERT_TRUE(s->waitForText("BOMBER: Miss Teaspoon"));
-    ASSERT_TRUE(s->clickText("View"));
-    ASSERT_TRUE(s->clickText("Print All"));
-    ASSERT_TRUE(s->waitForText("Print All Crew Members?"));
+    ASSERT_TRUE(askForPrintAll(*s));
     const pid_t scheduler = cupsd_->pid();
     ASSERT_GT(scheduler, 0) << "the private scheduler's process";
     s->press(Key::Enter);
