@@ -119,10 +119,15 @@ void writeMemberReport(app::Program& program, sys::PrintJob& job, int position, 
     }
 }
 
+// Ends a command quietly once its printer has stopped taking data: the stall has been reported
+// once, and every further report would only report it again. Not an error, so no trap takes it.
+struct CommandGivenUp {};
+
 // A member report as a command prints it: its own trap ends the report and lets the command go
-// on with its next position.
+// on with its next position, unless the printer stalled, which ends the command.
 void memberReport(app::Program& program, sys::PrintJob& job, int position, int viewMode) {
     trapped(program, [&] { writeMemberReport(program, job, position, viewMode); });
+    if (job.stalled()) throw CommandGivenUp{};
 }
 
 // The frame of the three commands: the confirmation, one printer job for the whole series, and
@@ -130,15 +135,18 @@ void memberReport(app::Program& program, sys::PrintJob& job, int position, int v
 template <class Body>
 void printCommand(app::Program& program, const std::string& question, const std::string& title,
                   Body body) {
-    trapped(program, [&] {
-        if (program.msgBox(question, forms::msgbox::OkCancel, "Print") != forms::msgbox::Ok) {
-            return;
-        }
-        const OpenJob job(program, title);
-        job->checkReady();
-        body(*job);
-        job->close();
-    });
+    try {
+        trapped(program, [&] {
+            if (program.msgBox(question, forms::msgbox::OkCancel, "Print") != forms::msgbox::Ok) {
+                return;
+            }
+            const OpenJob job(program, title);
+            job->checkReady();
+            body(*job);
+            job->close();
+        });
+    } catch (const CommandGivenUp&) {
+    }
 }
 
 }  // namespace
@@ -146,7 +154,7 @@ void printCommand(app::Program& program, const std::string& question, const std:
 void PrintMember(app::Program& program, int position, int viewMode) {
     trapped(program, [&] {
         const OpenJob job(program, "Crew report: " + crew::PositionName(position, program.tables));
-        memberReport(program, *job, position, viewMode);
+        trapped(program, [&] { writeMemberReport(program, *job, position, viewMode); });
         job->close();
     });
 }

@@ -158,13 +158,32 @@ namespace {
 class PortJob : public PrintJob {
 public:
     explicit PortJob(std::shared_ptr<ParallelPort> port) : port_(std::move(port)) {}
-    void checkReady() override { port_->checkReady(); }
-    void writeLine(std::string_view bytes) override { port_->writeLine(bytes); }
+    void checkReady() override {
+        guarded([&] { port_->checkReady(); });
+    }
+    void writeLine(std::string_view bytes) override {
+        guarded([&] { port_->writeLine(bytes); });
+    }
     // The port stays open for the rest of the run; a line printer has no job to finish.
     void close() override {}
+    bool stalled() const override { return stalled_; }
 
 private:
+    // A port that took nothing for the whole timeout would make every further line wait as
+    // long again; the rest of the job is refused at once instead.
+    template <class Call>
+    void guarded(Call call) {
+        if (stalled_) throw RuntimeError(err::DeviceTimeout);
+        try {
+            call();
+        } catch (const RuntimeError& e) {
+            if (e.number() == err::DeviceTimeout) stalled_ = true;
+            throw;
+        }
+    }
+
     std::shared_ptr<ParallelPort> port_;
+    bool stalled_ = false;
 };
 }  // namespace
 

@@ -25,6 +25,11 @@ public:
     virtual void writeLine(std::string_view bytes) = 0;
     // Finishes the job; throws when the job could not be handed over. Idempotent.
     virtual void close() = 0;
+    // True once the printer stopped taking data during this job (a write or request that made
+    // no progress for the whole wait, error 24): from then on every call fails at once with 24
+    // and asks the printer nothing, so a command waits once, not once per member. The next job
+    // asks the printer afresh.
+    virtual bool stalled() const { return false; }
 };
 
 class Printer {

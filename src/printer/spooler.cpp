@@ -101,6 +101,7 @@ public:
     void checkReady() override { throw RuntimeError(err::DeviceTimeout); }
     void writeLine(std::string_view /*bytes*/) override { throw RuntimeError(err::DeviceTimeout); }
     void close() override {}
+    bool stalled() const override { return true; }
 };
 
 class SpoolerJob : public PrintJob {
@@ -188,6 +189,8 @@ public:
         }
         ++linesSent_;
     }
+
+    bool stalled() const override { return stalled_; }
 
     void close() override {
         if (!document_) return;

@@ -108,6 +108,27 @@ TEST_F(FifoPort, BlockedWriteTimesOut) {
     EXPECT_FALSE(port.isOpen());
 }
 
+TEST_F(FifoPort, JobThatTimedOutAsksThePortNothingMore) {
+    openReader();
+    sys::ParallelPortPrinter printer(fifo_.string(), 200ms);
+    auto job = printer.startJob("Print All");
+    EXPECT_EQ(errorOf([&] { job->writeLine(std::string(256 * 1024, 'x')); }),
+              sys::err::DeviceTimeout);
+    EXPECT_TRUE(job->stalled());
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(errorOf([&] { job->checkReady(); }), sys::err::DeviceTimeout);
+    EXPECT_EQ(errorOf([&] { job->writeLine("next member"); }), sys::err::DeviceTimeout);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 100ms);
+    drain();
+    EXPECT_FALSE(printer.port().isOpen()) << "the stalled job must not have reopened the port";
+
+    // The next command tries the port again.
+    auto next = printer.startJob("Print Active");
+    EXPECT_FALSE(next->stalled());
+    next->writeLine("after");
+    EXPECT_EQ(drain(), "after\r\n");
+}
+
 TEST_F(FifoPort, MissingDeviceIsNotOnLineAndIsNeverCreated) {
     const fs::path missing = dir_ / "lp9";
     sys::ParallelPort port(missing.string(), 1s);
