@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "printer/cups_library.h"
+#include "printer/driver_text.h"
 #include "printer/sigpipe_guard.h"
 #include "system/error.h"
 
@@ -110,7 +111,9 @@ public:
         : cups_(cups),
           status_(std::move(status)),
           dest_(std::move(dest)),
-          title_(std::move(title)) {}
+          title_(std::move(title)),
+          raw_(passesBytesUnchanged(
+              cups_.getOption("printer-make-and-model", dest_->num_options, dest_->options))) {}
 
     ~SpoolerJob() override {
         try {
@@ -167,9 +170,14 @@ public:
         if (stalled_) throw RuntimeError(err::DeviceTimeout);
         if (!document_) startDocument();
         std::string line;
-        line.reserve(bytes.size() + 2);
-        line.append(bytes);
-        line.append("\r\n");
+        if (raw_) {
+            line.reserve(bytes.size() + 2);
+            line.append(bytes);
+            line.append("\r\n");
+        } else {
+            line = driverText_.line(bytes);
+            if (line.empty()) return;  // line ends after a form feed, held back
+        }
         http_status_t sent;
         {
             const SigpipeGuard guard;
@@ -210,6 +218,7 @@ public:
         document_.reset();
         jobId_ = 0;
         linesSent_ = 0;
+        driverText_.reset();  // what it held back ends the job: not sent
         if (finished > IPP_STATUS_OK_EVENTS_COMPLETE) {
             if (gaveUp) {
                 stalled_ = true;
@@ -248,7 +257,8 @@ private:
             fail(document.get(), created);
         }
         if (cups_.startDestDocument(document.get(), dest_.get(), info.get(), jobId, title_.c_str(),
-                                    CUPS_FORMAT_TEXT, 0, nullptr, 1) != HTTP_STATUS_CONTINUE) {
+                                    raw_ ? CUPS_FORMAT_TEXT : utf8Text, 0, nullptr,
+                                    1) != HTTP_STATUS_CONTINUE) {
             const ipp_status_t why = cups_.lastError();
             if (timedOut(cups_, document.get())) fail(document.get(), why);
             cups_.cancelDestJob(status_.get(), dest_.get(), jobId);
@@ -271,7 +281,12 @@ private:
         document_.reset();
         jobId_ = 0;
         linesSent_ = 0;
+        driverText_.reset();
     }
+
+    // A queue with a driver gets the report as UTF-8 text and says so; a raw queue gets its
+    // code page 437 bytes, as the printer behind it reads them.
+    static constexpr const char* utf8Text = "text/plain;charset=utf-8";
 
     const CupsApi& cups_;
     Http status_;  // state queries, kept apart from the document stream that may be open
@@ -282,6 +297,8 @@ private:
     int jobId_ = 0;
     long linesSent_ = 0;
     bool stalled_ = false;  // the scheduler stopped answering during this command
+    bool raw_;              // the queue hands the bytes to the printer unchanged
+    DriverText driverText_;
 };
 
 }  // namespace

@@ -1,10 +1,12 @@
-// The state-to-error rules of both printers, and the capture printer the report tests rely on.
+// The state-to-error rules of both printers, the text a queue with a driver gets, and the capture
+// printer the report tests rely on.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "printer/capture_printer.h"
+#include "printer/driver_text.h"
 #include "printer/parallel_port.h"
 #include "printer/spooler.h"
 #include "system/error.h"
@@ -63,6 +65,66 @@ TEST(PortStatus, MapsStatusByteToErrorNumber) {
         EXPECT_EQ(sys::portStatusError(c.status), c.expected)
             << "status 0x" << std::hex << c.status;
     }
+}
+
+TEST(DriverText, OnlyTheSchedulersRawLabelMeansBytesPassUnchanged) {
+    EXPECT_TRUE(sys::passesBytesUnchanged("Local Raw Printer"));
+    for (const char* other : {"Generic PDF Printer", "HP LaserJet 4000 Series, driverless",
+                              "Local Printer Class", "Remote Printer", "", "local raw printer"}) {
+        EXPECT_FALSE(sys::passesBytesUnchanged(other)) << other;
+    }
+    EXPECT_FALSE(sys::passesBytesUnchanged(nullptr));
+}
+
+TEST(DriverText, LinesReadAsOnTheScreen) {
+    struct Case {
+        std::string cp437;
+        std::string utf8;  // without the CR LF every line gets
+    };
+    const std::vector<Case> cases{
+        {"", ""},
+        {"         RANK/NAME: Sergeant Anselm M\x81hlbauer",
+         "         RANK/NAME: Sergeant Anselm M\u00fchlbauer"},
+        {"Hugo Stra\xE1"
+         "er",
+         "Hugo Stra\u00dfer"},
+        {"Cl\x82ment Dar\xA4o \x8E\x8F\x90", "Cl\u00e9ment Dar\u00f1o \u00c4\u00c5\u00c9"},
+        // What the printer acts on stays itself; NUL is a blank, as on the screen.
+        {"\f", "\f"},
+        {"a\rb\nc\fd", "a\rb\nc\fd"},
+        {"Bo\0\0Ball"s, "Bo  Ball"},
+        // Other control bytes and DEL are their glyphs, never controls in the text.
+        {"\x01\x07\x09\x1b\x1f\x7f", "\u263a\u2022\u25cb\u2190\u25bc\u2302"},
+        {"\xb3\xc4\xdb\xff", "\u2502\u2500\u2588\u00a0"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(sys::driverLine(c.cp437), c.utf8 + "\r\n") << ::testing::PrintToString(c.cp437);
+    }
+}
+
+TEST(DriverText, LineEndsAfterTheLastFormFeedAreNotSent) {
+    sys::DriverText text;
+    std::string sent;
+    auto line = [&](std::string_view l) { sent += text.line(l); };
+    line("");
+    line("one");
+    line("\f");
+    EXPECT_EQ(sent, "\r\none\r\n\f");
+    line("");
+    line("");
+    EXPECT_EQ(sent, "\r\none\r\n\f") << "held while only line ends follow";
+    line("two");
+    EXPECT_EQ(sent, "\r\none\r\n\f\r\n\r\n\r\ntwo\r\n") << "sent whole once text follows";
+    line("x\fy");  // a form feed inside a line, with text after it
+    line("\f");
+    line("");
+    EXPECT_EQ(sent, "\r\none\r\n\f\r\n\r\n\r\ntwo\r\nx\fy\r\n\f");
+
+    // A job that starts again holds nothing from before.
+    text.reset();
+    sent.clear();
+    line("");
+    EXPECT_EQ(sent, "\r\n");
 }
 
 TEST(CapturePrinter, KeepsBytesPerJobAndFailsWhereTold) {

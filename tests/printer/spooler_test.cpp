@@ -61,6 +61,31 @@ TEST_F(Spooler, BytesReachTheQueueExactly) {
     EXPECT_EQ(cupsd().waitForCapture(before + 1).value_or("<none>"), "second\r\n");
 }
 
+TEST_F(Spooler, QueueWithADriverGetsUtf8TextAndNoBlankLastSheet) {
+    if (!PrivateCupsd::driverAvailable()) {
+        GTEST_SKIP() << "no PDF driver or filters (Debian packages cups-filters, poppler-utils)";
+    }
+    auto printer = printerFor(PrivateCupsd::driverQueue);
+    const std::size_t before = cupsd().captures().size();
+    auto job = printer->startJob("Print All");
+    job->checkReady();
+    for (const std::string& line : {""s, "RANK/NAME: Sergeant Anselm M\x81hlbauer"s,
+                                    "Hugo Stra\xE1"
+                                    "er\0\0"s,
+                                    "\f"s, ""s, "second sheet"s, "\f"s, ""s})
+        job->writeLine(line);
+    job->close();
+    const auto captured = cupsd().waitForJob(before, 30s);
+    ASSERT_TRUE(captured.has_value()) << "the job never came out of the filters";
+    // What the filters were handed: the text in UTF-8, nothing after the last form feed.
+    EXPECT_EQ(cupsd().document(captured->job),
+              "\r\nRANK/NAME: Sergeant Anselm M\u00fchlbauer\r\nHugo Stra\u00dfer  \r\n\f\r\n\r\n"
+              "second sheet\r\n\f");
+    EXPECT_EQ(cupsd().documentFormat(captured->job), "text/plain;charset=utf-8");
+    // What came out: a PDF of two sheets.
+    EXPECT_EQ(cupsd().pdfPages(captured->bytes), 2);
+}
+
 TEST_F(Spooler, EmptyJobLeavesNothingInTheQueue) {
     auto printer = printerFor(PrivateCupsd::captureQueue);
     ASSERT_TRUE(cupsd().waitForIdle(PrivateCupsd::captureQueue));

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -33,6 +34,8 @@ namespace {
 // Where Debian keeps the scheduler's helpers (cups-exec runs every backend); the private
 // ServerBin links to them and adds its own backends beside.
 const fs::path systemServerBin = "/usr/lib/cups";
+// The generic PDF printer of Debian's cups-filters: text goes through texttopdf and pdftopdf.
+const fs::path genericPdfDriver = "/usr/share/ppd/cupsfilters/Generic-PDF_Printer-PDF.ppd";
 
 std::string findProgram(const std::string& name) {
     std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
@@ -160,6 +163,12 @@ bool PrivateCupsd::available() {
            !findProgram("cupsdisable").empty() && fs::exists(systemServerBin / "daemon");
 }
 
+bool PrivateCupsd::driverAvailable() {
+    return available() && fs::exists(genericPdfDriver) &&
+           fs::exists(systemServerBin / "filter/texttopdf") &&
+           fs::exists(systemServerBin / "filter/pdftopdf") && !findProgram("pdfinfo").empty();
+}
+
 PrivateCupsd::PrivateCupsd() {
     // A short folder: the socket path must fit a sockaddr_un.
     std::string pattern = "/tmp/z38cupsd.XXXXXX";
@@ -174,6 +183,10 @@ PrivateCupsd::PrivateCupsd() {
         runTool("lpadmin", {"-p", disabledQueue, "-E", "-v", "z38capture:/disabled"});
         runTool("cupsdisable", {disabledQueue});
         runTool("lpadmin", {"-p", noPaperQueue, "-E", "-v", "z38nopaper:/nopaper"});
+        if (driverAvailable()) {
+            runTool("lpadmin", {"-p", driverQueue, "-E", "-v", "z38capture:/desktop", "-P",
+                                genericPdfDriver.string()});
+        }
     } catch (...) {
         stop();
         std::error_code ignored;
@@ -197,6 +210,8 @@ void PrivateCupsd::writeFiles() {
          {"etc", "spool", "spool/tmp", "cache", "state", "log", "bin/backend", "out", "home"}) {
         fs::create_directories(root_ / dir);
     }
+    // Filters run as User lp under a root scheduler and must reach the spool and the PPD.
+    fs::permissions(root_, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
     for (const char* helper : {"daemon", "filter", "notifier", "monitor", "driver", "cgi-bin"}) {
         if (fs::exists(systemServerBin / helper)) {
             fs::create_directory_symlink(systemServerBin / helper, root_ / "bin" / helper);
@@ -212,6 +227,8 @@ void PrivateCupsd::writeFiles() {
                   "WebInterface No\n"
                   "DefaultAuthType None\n"
                   "ErrorPolicy stop-printer\n"
+                  // Keeps each job's document, to show what the filters were handed.
+                  "PreserveJobFiles Yes\n"
                   "<Policy default>\n"
                   "  JobPrivateAccess all\n  JobPrivateValues none\n"
                   "  SubscriptionPrivateAccess all\n  SubscriptionPrivateValues none\n"
@@ -358,9 +375,12 @@ bool PrivateCupsd::waitForStopped(const std::string& queue,
     return waitUntil([&] { return queueState(queue) == IPP_PSTATE_STOPPED; }, timeout);
 }
 
-std::vector<std::string> PrivateCupsd::captures() const {
+namespace {
+
+// The finished captures in the folder, in job order.
+std::vector<std::pair<long, fs::path>> captureFiles(const fs::path& out) {
     std::vector<std::pair<long, fs::path>> files;
-    for (const fs::directory_entry& entry : fs::directory_iterator(root_ / "out")) {
+    for (const fs::directory_entry& entry : fs::directory_iterator(out)) {
         const std::string name = entry.path().filename().string();
         if (name.empty() || !std::all_of(name.begin(), name.end(),
                                          [](unsigned char c) { return std::isdigit(c) != 0; }))
@@ -368,8 +388,14 @@ std::vector<std::string> PrivateCupsd::captures() const {
         files.emplace_back(std::stol(name), entry.path());
     }
     std::sort(files.begin(), files.end());
+    return files;
+}
+
+}  // namespace
+
+std::vector<std::string> PrivateCupsd::captures() const {
     std::vector<std::string> result;
-    for (const auto& file : files)
+    for (const auto& file : captureFiles(root_ / "out"))
         result.push_back(readFile(file.second));
     return result;
 }
@@ -386,6 +412,62 @@ std::optional<std::string> PrivateCupsd::waitForCapture(std::size_t index,
         return std::nullopt;
     }
     return found[index];
+}
+
+std::optional<PrivateCupsd::Capture> PrivateCupsd::waitForJob(
+    std::size_t index, std::chrono::milliseconds timeout) const {
+    std::vector<std::pair<long, fs::path>> found;
+    if (!waitUntil(
+            [&] {
+                found = captureFiles(root_ / "out");
+                return found.size() > index;
+            },
+            timeout)) {
+        return std::nullopt;
+    }
+    return Capture{static_cast<int>(found[index].first), readFile(found[index].second)};
+}
+
+std::string PrivateCupsd::document(int job) const {
+    char name[32];
+    std::snprintf(name, sizeof name, "d%05d-001", job);
+    return readFile(root_ / "spool" / name);
+}
+
+std::string PrivateCupsd::documentFormat(int job) const {
+    const Http http = connectTo(socketPath());
+    char uri[HTTP_MAX_URI];
+    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0,
+                     "/jobs/%d", job);
+    ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr,
+                 "document-format-supplied");
+    ipp_t* response = cupsDoRequest(http.get(), request, "/");
+    std::string format;
+    if (ipp_attribute_t* attr =
+            ippFindAttribute(response, "document-format-supplied", IPP_TAG_MIMETYPE)) {
+        format = ippGetString(attr, 0, nullptr);
+    }
+    ippDelete(response);
+    return format;
+}
+
+int PrivateCupsd::pdfPages(const std::string& pdf) const {
+    const fs::path file = root_ / "count.pdf";
+    const fs::path log = root_ / "log/pdfinfo.out";
+    writeFile(file, pdf, fs::perms::owner_read | fs::perms::owner_write);
+    std::error_code ignored;
+    fs::remove(log, ignored);
+    const pid_t pid = spawn(findProgram("pdfinfo"), {file.string()}, log);
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    std::istringstream lines(readFile(log));
+    for (std::string line; std::getline(lines, line);) {
+        if (line.starts_with("Pages:")) return std::atoi(line.c_str() + 6);
+    }
+    return -1;
 }
 
 struct PrivateCupsdTest::Shared {

@@ -10,8 +10,9 @@
 // Tests that spawn the program pass environment(queue) to the child instead.
 //
 // Running as root: cupsd runs a backend as root only when it is mode 0700 (else as User lp), so
-// the fixture writes its backends 0700 and owned by the caller; the queues are raw (no filters),
-// so nothing else runs. As another user cupsd keeps that user, and the backends run as it.
+// the fixture writes its backends 0700 and owned by the caller. The filters of the driver queue
+// run as User lp, so the folder lets others pass through it (the scheduler keeps its own files
+// from them). As another user cupsd keeps that user, and backends and filters run as it.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -34,9 +35,16 @@ public:
     static constexpr const char* disabledQueue = "disabled";
     // Its backend reports media-empty and stops the queue on the first job; jobs then wait.
     static constexpr const char* noPaperQueue = "nopaper";
+    // A queue with a driver, as desktops have: the generic PDF printer of cups-filters. Its jobs
+    // run through the system's filters (texttopdf for text) and the capture backend stores the
+    // PDF the printer would get. Made only when driverAvailable().
+    static constexpr const char* driverQueue = "desktop";
 
     // Whether cupsd and its admin tools are installed; when not, tests should skip.
     static bool available();
+    // Whether the driver queue's driver and filters are installed (cups-filters), and pdfinfo
+    // (poppler-utils) to count its pages.
+    static bool driverAvailable();
 
     // Starts the scheduler, waits until it answers and creates the three queues. Throws
     // std::runtime_error with the scheduler's log when that fails.
@@ -90,6 +98,21 @@ public:
     // backend has finished; nullopt on timeout.
     std::optional<std::string> waitForCapture(
         std::size_t index, std::chrono::milliseconds timeout = std::chrono::seconds(10)) const;
+
+    struct Capture {
+        int job = 0;        // the spooler's job id
+        std::string bytes;  // what the printer got
+    };
+    // Capture number `index` with its job id; nullopt on timeout.
+    std::optional<Capture> waitForJob(
+        std::size_t index, std::chrono::milliseconds timeout = std::chrono::seconds(10)) const;
+    // The job's document as the client sent it and the first filter read it (job files are
+    // kept); empty when there is none.
+    std::string document(int job) const;
+    // The document-format the client gave the job, parameters included.
+    std::string documentFormat(int job) const;
+    // The number of pages of a PDF, as pdfinfo counts them; -1 when it reads none.
+    int pdfPages(const std::string& pdf) const;
 
 private:
     void writeFiles();
