@@ -1,5 +1,7 @@
 // Printing from the real program on a pseudo-terminal through a private print spooler: the bytes
-// that reach the queue, and what the user sees when the queue is stopped, out of paper or gone.
+// that reach a raw queue, the text and pages of a queue with a driver, and what the user sees
+// when the queue is stopped, out of paper or gone.
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -13,6 +15,8 @@
 #include "e2e/main_window.h"
 #include "print/report.h"
 #include "support/private_cupsd.h"
+#include "text/cp437.h"
+#include "text/utf8.h"
 
 namespace e2e {
 namespace {
@@ -21,18 +25,62 @@ namespace fs = std::filesystem;
 using testsupport::PrivateCupsd;
 
 const char* const kSample = "TEASPOON.BSG";
+// The whole crew in hospital, names with code page 437 letters: 20 member reports in Print All.
+const char* const kAccented = "MARMALAD.BSG";
 
 // What the report layer prints for the sample, worked out in this process on a capturing
-// printer: the spooler must deliver exactly these bytes.
-std::string expectedPrintAll(const fs::path& sample, bool pageBreak) {
+// printer: a raw queue must deliver exactly these bytes.
+std::string expectedBytes(const fs::path& sample, void (*command)(app::Program&), bool pageBreak) {
     apptest::ProgramFixture f;
     f.startUp();
     f.useSaveImage(readFile(sample));
     f.program.frmMainMenu.mnuPageBreak.setChecked(pageBreak);
     f.backend.key(forms::Key::Enter);  // the confirmation
-    print::PrintAll(f.program);
+    command(f.program);
     return f.printer.bytes();
 }
+
+// The same report as a queue with a driver must be handed it: each code page 437 character as
+// UTF-8, line ends and form feeds as they are, and nothing after the last form feed but text.
+std::string asDriverText(const std::string& bytes) {
+    std::string out;
+    for (const char c : bytes) {
+        if (c == '\r' || c == '\n' || c == '\f') {
+            out.push_back(c);
+        } else {
+            text::appendUtf8(out, text::cp437ToUnicode(static_cast<std::uint8_t>(c)));
+        }
+    }
+    if (const auto formFeed = out.rfind('\f');
+        formFeed != std::string::npos &&
+        out.find_first_not_of("\r\n", formFeed + 1) == std::string::npos) {
+        out.resize(formFeed + 1);
+    }
+    return out;
+}
+
+bool validUtf8(const std::string& bytes) {
+    for (std::size_t at = 0; at < bytes.size();) {
+        const text::Decoded d = text::decodeAt(bytes, at);
+        if (!d.valid) return false;
+        at += d.size;
+    }
+    return true;
+}
+
+// The three commands as the View menu offers them, and the member reports each prints for the
+// accented sample (all ten in hospital).
+struct Command {
+    std::string item;
+    std::string question;
+    void (*print)(app::Program&);
+    int members;
+};
+const std::vector<Command> kCommands = {
+    {"Print Active", "Print Active Crew Members?", print::PrintActive, 10},
+    {"Print Hospital", "Print Entire Hospital?", print::PrintHospital, 10},
+    {"Print All", "Print All Crew Members?", print::PrintAll, 20},
+};
 
 class Printing : public testsupport::PrivateCupsdTest {
 protected:
@@ -72,16 +120,17 @@ protected:
     }
 
     // File, Open, the sample's name typed into the dialog.
-    static void openSample(PtySession& s) {
+    static void openSample(PtySession& s, const std::string& sample = kSample,
+                           const std::string& caption = "BOMBER: Miss Teaspoon") {
         s.press(Key::F10);
         s.press(Key::Enter);
         ASSERT_TRUE(s.waitForText("Open"));
         s.press(Key::Enter);
         ASSERT_TRUE(s.waitFor([&] { return s.find("File Name").has_value(); }, kDefaultTimeout,
                               "the file dialog"));
-        s.type(kSample);
+        s.type(sample);
         s.press(Key::Enter);
-        ASSERT_TRUE(s.waitForText("BOMBER: Miss Teaspoon"));
+        ASSERT_TRUE(s.waitForText(caption));
     }
 
     static void chooseFromView(PtySession& s, const std::string& item) {
@@ -113,9 +162,71 @@ protected:
         EXPECT_TRUE(s.find("BOMBER: Miss Teaspoon").has_value()) << s.dump();
     }
 
+    // Each command with Page Break off, then on, from the accented sample to `queue`; `check`
+    // gets each job as it came out of the spooler.
+    template <class Check>
+    void everyCommandTo(const std::string& queue, Check check) {
+        std::size_t next = cupsd().captures().size();
+        auto s = start(queue);
+        openSample(*s, kAccented, "BOMBER: Quiet Marmalade!");
+        for (const bool pageBreak : {false, true}) {
+            if (pageBreak) chooseFromView(*s, "Page Break");
+            for (const Command& command : kCommands) {
+                SCOPED_TRACE(command.item + (pageBreak ? " with Page Break" : ""));
+                chooseFromView(*s, command.item);
+                confirm(*s, command.question);
+                const auto job = cupsd().waitForJob(next++, std::chrono::seconds(30));
+                ASSERT_TRUE(job.has_value()) << "no job came out of the spooler\n" << s->dump();
+                check(command, pageBreak, *job);
+            }
+        }
+        EXPECT_FALSE(s->find("Printer Error").has_value()) << s->dump();
+    }
+
     std::string binary_;
-    SampleDir dir_{"z38-print-", {kSample}};
+    SampleDir dir_{"z38-print-", {kSample, kAccented}};
 };
+
+TEST_F(Printing, RawQueueGetsEveryCommandsCodePageBytesExactly) {
+    everyCommandTo(PrivateCupsd::captureQueue,
+                   [&](const Command& command, bool pageBreak, const PrivateCupsd::Capture& job) {
+                       const std::string expected =
+                           expectedBytes(dir_.path() / kAccented, command.print, pageBreak);
+                       EXPECT_EQ(job.bytes, expected);
+                       if (command.print != print::PrintActive) {
+                           EXPECT_NE(job.bytes.find("Anselm M\x81hlbauer\r\n"), std::string::npos);
+                       }
+                       EXPECT_EQ(cupsd().documentFormat(job.job), "text/plain");
+                   });
+}
+
+TEST_F(Printing, DriverQueueGetsEveryCommandAsUtf8TextOnOneSheetPerMember) {
+    if (!PrivateCupsd::driverAvailable()) {
+        GTEST_SKIP() << "no PDF driver or filters (Debian packages cups-filters, poppler-utils)";
+    }
+    everyCommandTo(PrivateCupsd::driverQueue, [&](const Command& command, bool pageBreak,
+                                                  const PrivateCupsd::Capture& job) {
+        const std::string handed = cupsd().document(job.job);
+        EXPECT_TRUE(validUtf8(handed));
+        EXPECT_EQ(handed,
+                  asDriverText(expectedBytes(dir_.path() / kAccented, command.print, pageBreak)));
+        EXPECT_NE(handed.find("ASSIGNED BOMBER: Quiet Marmalade!\r\n"), std::string::npos);
+        // Print Active shows the stand-ins; the wounded themselves have the accented names.
+        if (command.print != print::PrintActive) {
+            for (const char* name : {"RANK/NAME: Rank 10 Anselm M\u00fchlbauer\r\n",
+                                     "Hugo Stra\u00dfer\r\n", "Dar\u00f1o Pe\u00f1a\r\n"}) {
+                EXPECT_NE(handed.find(name), std::string::npos) << name;
+            }
+        }
+        EXPECT_EQ(cupsd().documentFormat(job.job), "text/plain;charset=utf-8");
+        const int pages = cupsd().pdfPages(job.bytes);
+        if (pageBreak) {
+            EXPECT_EQ(pages, command.members) << "one sheet per member, no blank one";
+        } else {
+            EXPECT_GE(pages, 1);
+        }
+    });
+}
 
 TEST_F(Printing, PrintAllWithPageBreaksReachesTheQueueByteForByte) {
     const std::size_t before = cupsd().captures().size();
@@ -127,7 +238,7 @@ TEST_F(Printing, PrintAllWithPageBreaksReachesTheQueueByteForByte) {
 
     const auto captured = cupsd().waitForCapture(before);
     ASSERT_TRUE(captured.has_value()) << "no job reached the queue\n" << s->dump();
-    EXPECT_EQ(*captured, expectedPrintAll(dir_.path() / kSample, true));
+    EXPECT_EQ(*captured, expectedBytes(dir_.path() / kSample, print::PrintAll, true));
     // A few lines as the paper shows them, so the comparison above is not with itself alone.
     const std::string t(9, ' ');
     for (const std::string& line : std::vector<std::string>{
