@@ -21,7 +21,8 @@ public:
     // first line and before each member report, because a stopped spooler queue accepts lines
     // silently and only its state tells.
     virtual void checkReady() = 0;
-    // Sends the bytes exactly as given, then CR LF.
+    // Sends one line of code page 437 bytes, then CR LF: exactly as given to a printer that
+    // takes bytes as they are, in the form a queue with a driver reads otherwise.
     virtual void writeLine(std::string_view bytes) = 0;
     // Finishes the job; throws when the job could not be handed over. Idempotent.
     virtual void close() = 0;
@@ -50,8 +51,9 @@ struct SystemPrinterOptions {
 };
 
 // The machine's printer, chosen again at each startJob: the spooler's default destination (the
-// user's own: lpoptions -d, LPDEST, PRINTER; one spooler job per command, text/plain), else the
-// parallel port when its device exists, else no printer (every job fails with 25).
+// user's own: lpoptions -d, LPDEST, PRINTER; one spooler job per command, plain text: the exact
+// bytes for a raw queue, UTF-8 for a queue with a driver), else the parallel port when its
+// device exists (the exact bytes), else no printer (every job fails with 25).
 std::unique_ptr<Printer> makeSystemPrinter(SystemPrinterOptions options = {});
 
 // For the program's start-up code: a printer (or spooler) that goes away mid-write must surface

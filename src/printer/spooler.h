@@ -1,4 +1,5 @@
-// The system's print spooler (CUPS) as the printer: one spooler job per print command.
+// The system's print spooler (CUPS) as the printer: one spooler job per print command, in the
+// form its destination reads (driver_text.h).
 #pragma once
 
 #include <memory>
