@@ -54,12 +54,17 @@ DeleteTarget::DeleteTarget(const std::string& dir, const std::string& name) : na
     }
     struct stat st {};
     if (::fstatat(dirFd_, name_.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (errno != ENOENT) {
+            error_ = errorNumberFromErrno(errno);  // a directory that may not be searched, say
+            return;
+        }
         const CaseFoldedMatches matches = caseFoldedFiles(dirFd_, name_);
         if (matches.count == 0) return;
         name_ = matches.first;
         ambiguous_ = matches.count > 1;
     }
     fileFd_ = ::openat(dirFd_, name_.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    if (fileFd_ < 0 && errno != ENOENT) error_ = errorNumberFromErrno(errno);
 }
 
 DeleteTarget::~DeleteTarget() {

@@ -156,4 +156,29 @@ TEST(DeleteTarget, AFileGoneOrReplacedMeanwhileIsNotFoundAndNothingIsRemoved) {
     }
 }
 
+TEST(DeleteTarget, ADirectoryThatMayNotBeChangedOrSearchedIsPermissionDenied) {
+    systest::TempTree tree;
+    ::chmod(tree.root().c_str(), 0755);
+    for (const char* dir : {"locked", "closed"}) {
+        tree.dir(dir);
+        tree.file(std::string(dir) + "/crew.bsg");
+    }
+    ::chmod(tree.path("locked").c_str(), 0555);
+    ::chmod(tree.path("closed").c_str(), 0600);
+    EXPECT_TRUE(testsupport::passesAsOrdinaryUser([&] {
+        for (const char* dir : {"locked", "closed"}) {
+            const sys::DeleteTarget target(tree.path(dir), "CREW.BSG");
+            int error = 0;
+            try {
+                target.remove();
+            } catch (const sys::RuntimeError& e) {
+                error = e.number();
+            }
+            EXPECT_EQ(error, sys::err::PermissionDenied) << dir;
+        }
+    }));
+    EXPECT_TRUE(tree.exists("locked/crew.bsg"));
+    EXPECT_TRUE(tree.exists("closed/crew.bsg"));
+}
+
 }  // namespace
