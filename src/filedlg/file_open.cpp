@@ -1,8 +1,10 @@
 #include "filedlg/file_open.h"
 
 #include <new>
+#include <optional>
 
 #include "app/program.h"
+#include "filedlg/get_file.h"
 #include "forms/errors.h"
 #include "system/path.h"
 
@@ -27,10 +29,12 @@ void FileOpen(app::Program& program, std::string& fileName, std::string& dirPath
               const std::string& filePattern, const std::string& title, int foreColor,
               int backColor, int /*reserved*/, bool& cancelled) {
     try {
-        forms::Form& form = program.frmGetFile;
+        GetFile& form = program.frmGetFile;
         if (!title.empty()) form.setCaption(title);
         auto& filList = form.controlAs<forms::FileListBox>("FILLIST");
         filList.setPattern(filePattern.empty() ? "*.*" : filePattern);
+        // The window stays loaded while hidden; this showing lists the directory as it is now.
+        const std::optional<int> unreadable = form.ReadDirectoryAgain();
         if (!dirPath.empty()) form.controlAs<forms::DirListBox>("DIRLIST").setPath(dirPath);
         form.controlAs<forms::Label>("LBLPATH").setCaption(filList.path());
         auto& txtFile = form.controlAs<forms::TextBox>("TXTFILE");
@@ -47,6 +51,12 @@ void FileOpen(app::Program& program, std::string& fileName, std::string& dirPath
                                  "DIRLIST", "DRVLIST"})
             form.control(name).setBackColor(backColor);
 
+        if (unreadable) {
+            // Said over the window, whose empty lists it explains and whose directory list
+            // still leads out.
+            form.show(forms::ShowMode::Modeless);
+            program.msgBox(forms::standardText(*unreadable), 0, form.caption());
+        }
         form.show(forms::ShowMode::Modal);
 
         if (cmdCancel.tag() == "FALSE") {

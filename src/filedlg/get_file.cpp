@@ -6,6 +6,8 @@
 #include "app/program.h"
 #include "filedlg/file_open.h"
 #include "forms/errors.h"
+#include "system/dirlist.h"
+#include "system/path.h"
 #include "text/utf8.h"
 
 namespace filedlg {
@@ -76,6 +78,31 @@ void GetFile::design() {
         c->setBackColor(7);
         c->setForeColor(0);
     }
+}
+
+std::optional<int> GetFile::ReadDirectoryAgain() {
+    // What the lists read before this showing may be out of date.
+    reader_.forget();
+    const std::string open = dirList.path();
+    std::string existing = open;
+    while (existing != "/" && sys::directoryGone(existing))
+        existing = sys::parentOf(existing);
+    std::optional<int> moveError;
+    if (existing != open) {
+        // Moving raises the directory list's Change, which carries the move to the file list
+        // and the path label; the directory is read on the way.
+        try {
+            dirList.setPath(existing);
+            return std::nullopt;
+        } catch (const forms::RuntimeError& e) {
+            moveError = e.number();  // an ancestor that cannot be read: the lists stay empty
+        }
+    }
+    const int readError = filList.refresh();
+    dirList.refresh();
+    if (moveError) return moveError;
+    if (readError != 0) return readError;
+    return std::nullopt;
 }
 
 void GetFile::trapped(const std::function<void()>& body, const std::function<void()>& recovery) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 
 #include "forms/command_button.h"
 #include "forms/dir_list_box.h"
@@ -31,6 +32,13 @@ public:
     forms::Label lblPath{*this, "lblPath"};              // 6
     forms::DirListBox dirList{*this, "dirList"};         // 7
     forms::DriveListBox drvList{*this, "drvList"};       // 8
+
+    // Reads the open directory again for a new showing, so that the lists show it as it is
+    // now, not as it was when the window was last hidden. A directory that vanished meanwhile
+    // is left for its nearest ancestor that exists, the lists and the path label moving there.
+    // When the directory cannot be read the lists stay empty and the error's number is
+    // returned, for the caller to report once the window is on the screen.
+    std::optional<int> ReadDirectoryAgain();
 
 protected:
     void design() override;

@@ -58,7 +58,15 @@ void DirListBox::rebuild(DirectoryReader::Listing listing) const {
 }
 
 void DirListBox::ensureRead() const {
-    if (read_) return;
+    if (!read_) readAgain();
+}
+
+void DirListBox::refresh() {
+    touch();
+    readAgain();
+}
+
+void DirListBox::readAgain() const {
     DirectoryReader::Listing listing;
     try {
         listing = readListing(path());

@@ -29,6 +29,11 @@ public:
     int listCount() const;
     // The row of the open directory.
     int openIndex() const;
+    // Reads the open directory's subdirectories again, the highlight back on the open one. A
+    // directory that vanished or cannot be read keeps only its ancestors, the way out. With a
+    // reader shared with the file list it takes the reading that list has just made of the same
+    // directory: after the file list's refresh, the directory is read once for both.
+    void refresh();
 
     Handler onChange;
 
@@ -45,6 +50,7 @@ protected:
 
 private:
     void ensureRead() const;
+    void readAgain() const;
     void rebuild(DirectoryReader::Listing listing) const;
     DirectoryReader::Listing readListing(const std::string& absPath) const;
     std::size_t subdirCount() const { return listing_ ? listing_->subdirCount() : 0; }

@@ -127,20 +127,23 @@ void FileListBox::setFileName(const std::string& v) {
     raise(onDblClick);
 }
 
-void FileListBox::refresh() {
+int FileListBox::refresh() {
     touch();
-    readAgain(true);
+    return readAgain(true);
 }
 
-void FileListBox::readAgain(bool fresh) const {
+int FileListBox::readAgain(bool fresh) const {
+    int error = 0;
     try {
         listing_ = readListing(path(), fresh);
-    } catch (const RuntimeError&) {
+    } catch (const RuntimeError& e) {
         listing_.reset();
+        error = e.number();
     }
     read_ = true;
     applyPattern();
     const_cast<FileListBox*>(this)->selectRow(-1);
+    return error;
 }
 
 void FileListBox::ensureRead() const {

@@ -57,9 +57,10 @@ public:
     // is selected and DblClick is raised (not Click: the typed text is the user's to keep).
     void setFileName(const std::string& v);
 
-    // Reads the directory again. A directory that vanished meanwhile gives an empty list, so
-    // the user can still move away from it.
-    void refresh();
+    // Reads the directory again. A directory that vanished or cannot be read meanwhile gives
+    // an empty list, so the user can still move away from it; the number of the error that
+    // emptied it is returned, 0 after a good reading.
+    int refresh();
 
     int listCount() const;
     std::string list(int index) const;
@@ -80,7 +81,7 @@ private:
     // the dialog has just read; raises as setPath describes.
     DirectoryReader::Listing readListing(const std::string& absPath, bool fresh) const;
     void ensureRead() const;
-    void readAgain(bool fresh) const;
+    int readAgain(bool fresh) const;
     void applyPattern() const;
     std::string_view row(int index) const;
 

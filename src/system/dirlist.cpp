@@ -230,22 +230,28 @@ bool entryExists(const std::string& path) {
     return ::lstat(path.c_str(), &st) == 0;
 }
 
+// The entries of the open directory `dir` that equal `name` ignoring case and are of kind
+// `wanted`: how many, and the first in list order.
+CaseFoldedMatches caseFoldedMatches(DIR* dir, std::string_view name, Kind wanted) {
+    CaseFoldedMatches found;
+    forEachVisibleEntry(dir, [&](std::string_view entryName, DIR* open, const dirent& entry) {
+        if (!equalsIgnoringAsciiCase(entryName, name) || kindOf(open, entry) != wanted) return;
+        ++found.count;
+        if (found.count == 1 || listOrderLess(entryName, found.first))
+            found.first.assign(entryName);
+    });
+    return found;
+}
+
 // The first entry in list order of `dir` whose name equals `name` ignoring case and whose kind
 // is `wanted`; empty when there is none or the directory cannot be read.
 std::string firstCaseFoldedMatch(const std::string& dir, std::string_view name, Kind wanted) {
-    std::string best;
     try {
         DirHandle handle = openDirectory(dir);
-        forEachVisibleEntry(handle.get(),
-                            [&](std::string_view entryName, DIR* open, const dirent& entry) {
-                                if (!equalsIgnoringAsciiCase(entryName, name)) return;
-                                if (!best.empty() && !listOrderLess(entryName, best)) return;
-                                if (kindOf(open, entry) == wanted) best.assign(entryName);
-                            });
+        return caseFoldedMatches(handle.get(), name, wanted).first;
     } catch (const RuntimeError&) {
         return {};
     }
-    return best;
 }
 
 }  // namespace
@@ -353,9 +359,31 @@ bool isDirectory(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+bool directoryGone(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0) return !S_ISDIR(st.st_mode);
+    return errno == ENOENT || errno == ENOTDIR || errno == ELOOP;
+}
+
 bool isRegularFile(const std::string& path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+CaseFoldedMatches caseFoldedFiles(int dirFd, std::string_view name) {
+    // A descriptor of its own: the directory stream takes it over and closes it.
+    const int fd = ::openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return {};
+    DirHandle handle(::fdopendir(fd));
+    if (!handle) {
+        ::close(fd);
+        return {};
+    }
+    try {
+        return caseFoldedMatches(handle.get(), name, Kind::File);
+    } catch (const RuntimeError&) {
+        return {};
+    }
 }
 
 std::string resolveName(const std::string& dir, const std::string& name) {

@@ -69,8 +69,23 @@ bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b);
 // anything else.
 DirListing listDirectory(const std::string& absPath);
 
-bool isDirectory(const std::string& path);    // after following links
+bool isDirectory(const std::string& path);  // after following links
+// True when no directory is left at `path`: no entry, a part of it that is not a directory, an
+// entry that is something else after following links, or links that loop. A path that cannot be
+// looked at for another reason (too long, a directory on the way that may not be searched) is not
+// gone.
+bool directoryGone(const std::string& path);
 bool isRegularFile(const std::string& path);  // after following links
+
+// The files of an open directory that answer to one name ignoring ASCII case and that the file
+// list would show (regular, not hidden): how many there are and the first in list order.
+struct CaseFoldedMatches {
+    std::string first;  // "" when there is none
+    std::size_t count = 0;
+};
+// Looks in the directory `dirFd` (which may be an O_PATH descriptor); none when the directory
+// cannot be read.
+CaseFoldedMatches caseFoldedFiles(int dirFd, std::string_view name);
 
 // The full path of `name` in `dir`: the exact entry if it exists, else the first entry in list
 // order that equals `name` ignoring ASCII case and that the file list would show (regular, not

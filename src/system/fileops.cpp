@@ -1,26 +1,92 @@
 #include "system/fileops.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 
+#include "system/dirlist.h"
 #include "system/error.h"
+#include "system/path.h"
 
 namespace sys {
+namespace {
+
+[[noreturn]] void throwUnlinkError(int errnoValue) {
+    switch (errnoValue) {
+        case EISDIR:
+            throw RuntimeError(err::PathFileAccessError);
+        case ENOTDIR:
+            throw RuntimeError(err::PathNotFound);
+        default:
+            throwErrno(errnoValue);
+    }
+}
+
+bool sameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+}  // namespace
 
 void deleteFile(const std::string& path) {
     if (path.empty()) throw RuntimeError(err::FileNotFound);
     // unlink never follows a final link and refuses directories itself (EISDIR), so there is no
     // window between a check and the removal in which the entry could change.
     if (::unlink(path.c_str()) == 0) return;
-    switch (errno) {
-        case EISDIR:
-            throw RuntimeError(err::PathFileAccessError);
-        case ENOTDIR:
-            throw RuntimeError(err::PathNotFound);
-        default:
-            throwErrno(errno);
+    throwUnlinkError(errno);
+}
+
+DeleteTarget::DeleteTarget(const std::string& dir, const std::string& name) : name_(name) {
+    std::string where = dir;
+    if (const std::size_t slash = name.rfind('/'); slash != std::string::npos) {
+        where = resolveDirectory(dir, name.substr(0, slash + 1));
+        name_ = name.substr(slash + 1);
     }
+    if (name_.empty()) return;
+    // O_PATH asks for no read permission: a directory the user may write but not list still
+    // lets its files be removed, as unlink would.
+    dirFd_ = ::open(where.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd_ < 0) {
+        error_ = errno == ENOENT ? err::FileNotFound : errorNumberFromErrno(errno);
+        return;
+    }
+    struct stat st {};
+    if (::fstatat(dirFd_, name_.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (errno != ENOENT) {
+            error_ = errorNumberFromErrno(errno);  // a directory that may not be searched, say
+            return;
+        }
+        const CaseFoldedMatches matches = caseFoldedFiles(dirFd_, name_);
+        if (matches.count == 0) return;
+        name_ = matches.first;
+        ambiguous_ = matches.count > 1;
+    }
+    fileFd_ = ::openat(dirFd_, name_.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    if (fileFd_ < 0 && errno != ENOENT) error_ = errorNumberFromErrno(errno);
+}
+
+DeleteTarget::~DeleteTarget() {
+    if (fileFd_ >= 0) ::close(fileFd_);
+    if (dirFd_ >= 0) ::close(dirFd_);
+}
+
+void DeleteTarget::remove() const {
+    if (error_ != 0) throw RuntimeError(error_);
+    if (fileFd_ < 0) throw RuntimeError(err::FileNotFound);
+    struct stat found {};
+    struct stat now {};
+    if (::fstat(fileFd_, &found) != 0) throwErrno(errno);
+    if (::fstatat(dirFd_, name_.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (errno == ENOENT) throw RuntimeError(err::FileNotFound);
+        throwErrno(errno);
+    }
+    if (!sameFile(found, now)) throw RuntimeError(err::FileNotFound);
+    // Linux removes by name only: between the comparison just made and this call another
+    // program could still swap the entry. The two calls follow each other at once.
+    if (::unlinkat(dirFd_, name_.c_str(), 0) == 0) return;
+    throwUnlinkError(errno);
 }
 
 }  // namespace sys

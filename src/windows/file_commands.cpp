@@ -8,7 +8,6 @@
 #include "filedlg/file_open.h"
 #include "forms/errors.h"
 #include "forms/file_list_box.h"
-#include "system/dirlist.h"
 #include "system/fileops.h"
 #include "text/cp437.h"
 #include "windows/main_menu.h"
@@ -48,9 +47,13 @@ void MainMenu::mnuDelete_Click() {
     std::string dir;
     const std::string fileName = chooseSaveFile(program_, "Delete", dir);
     if (fileName.empty()) return;
-    if (program_.msgBox("Do you want to Delete " + fileName + "?", 257, "WARNING!") != 1) return;
+    // The name is resolved once, before the question: OK removes the file the user was asked
+    // about, never another that answers to the same name by then.
+    const sys::DeleteTarget target(dir, fileName);
+    const std::string& asked = target.ambiguous() ? target.name() : fileName;
+    if (program_.msgBox("Do you want to Delete " + asked + "?", 257, "WARNING!") != 1) return;
     try {
-        sys::deleteFile(sys::resolveName(dir, fileName));
+        target.remove();
     } catch (const forms::RuntimeError& e) {
         program_.msgBox(forms::standardText(e.number()), 0, "Delete Error");
     }

@@ -1,6 +1,7 @@
 // File, Open and File, Delete on the real program: choosing a sample save file by keys and by
 // mouse, the caption and the View menu afterwards, and the Delete question.
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -12,6 +13,13 @@ namespace e2e {
 namespace {
 
 namespace fs = std::filesystem;
+
+// What another program on the machine writes while the program runs.
+void writeFile(const fs::path& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+    ASSERT_TRUE(out.good()) << path;
+}
 
 class FileCommands : public testing::Test {
 protected:
@@ -129,6 +137,63 @@ TEST_F(FileCommands, DeleteAsksWithCancelAsTheDefaultAndDeletesOnlyOnOk) {
 
     fileCommand(0, "Open");
     EXPECT_FALSE(s_->find("SHORT.BSG")) << s_->dump();
+    s_->press(Key::Esc);
+}
+
+// Another program changes the directory while the question is up: OK removes the file asked
+// about or nothing, never its namesake in another case.
+TEST_F(FileCommands, DeleteRemovesTheFileItAskedAboutOrNothing) {
+    const std::string image = readFile(dir_ / "PRAIRIE.BSG");
+    for (const char* name : {"alpha.bsg", "ALPHA.BSG"})
+        writeFile(dir_ / name, image);
+    fileCommand(1, "Delete");
+    s_->type("alpha.bsg");
+    s_->press(Key::Enter);
+    ASSERT_TRUE(s_->waitForText("Do you want to Delete alpha.bsg?"));
+    fs::remove(dir_ / "alpha.bsg");
+    s_->press(Key::Left);
+    s_->press(Key::Enter);
+    ASSERT_TRUE(s_->waitForAll({" Delete Error ", "File not found"}));
+    s_->press(Key::Enter);
+    ASSERT_TRUE(s_->waitFor([&] { return !s_->find("Delete Error"); }, kDefaultTimeout,
+                            "the message gone"));
+    EXPECT_TRUE(fs::exists(dir_ / "ALPHA.BSG"));
+
+    // Two files answer to the name and neither is spelt so: the question names the one to go.
+    writeFile(dir_ / "alpha.bsg", image);
+    fileCommand(1, "Delete");
+    s_->type("Alpha.bsg");
+    s_->press(Key::Enter);
+    ASSERT_TRUE(s_->waitForText("Do you want to Delete ALPHA.BSG?"));
+    s_->press(Key::Left);
+    s_->press(Key::Enter);
+    ASSERT_TRUE(s_->waitFor([&] { return !fs::exists(dir_ / "ALPHA.BSG"); }, kDefaultTimeout,
+                            "ALPHA.BSG deleted"));
+    EXPECT_TRUE(fs::exists(dir_ / "alpha.bsg"));
+}
+
+// Another program adds and removes files and directories while the dialog is hidden: each
+// showing lists the directory as it is then.
+TEST_F(FileCommands, EachShowingOfTheDialogListsTheDirectoryAsItIsNow) {
+    fs::create_directory(dir_ / "sub");
+    fileCommand(0, "Open");
+    s_->press(Key::Esc);
+    writeFile(dir_ / "NEWER.BSG", readFile(dir_ / "SHORT.BSG"));
+    fs::remove(dir_ / "SHORT.BSG");
+    fileCommand(0, "Open");
+    ASSERT_TRUE(s_->waitForText("NEWER.BSG"));
+    EXPECT_FALSE(s_->find("SHORT.BSG")) << s_->dump();
+
+    const std::string sub = (dir_ / "sub").string();
+    s_->type("sub");
+    s_->press(Key::Enter);
+    ASSERT_TRUE(s_->waitForText(sub));
+    s_->press(Key::Esc);
+    ASSERT_TRUE(s_->waitFor([&] { return !s_->find("Cancel"); }, kDefaultTimeout, "no dialog"));
+    fs::remove(dir_ / "sub");
+    fileCommand(0, "Open");  // waits for TEASPOON.BSG: the list is back in the directory above
+    EXPECT_TRUE(s_->find(dir_.string())) << s_->dump();
+    EXPECT_FALSE(s_->find(sub)) << s_->dump();
     s_->press(Key::Esc);
 }
 

@@ -3,8 +3,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "app/program_fixture.h"
 #include "forms/errors.h"
@@ -141,6 +143,66 @@ TEST(DeleteCommand, AFileThatCannotBeDeletedIsReportedAndTheListStillRefreshed) 
     f.remove();
     EXPECT_TRUE(f.backend.scriptEmpty());
     EXPECT_EQ(f.program.frmGetFile.filList.listCount(), 1);
+}
+
+// The question names one file and OK removes that file or nothing: a file that another program
+// removes or replaces meanwhile is reported, and its namesake in another case stays.
+TEST(DeleteCommand, OkRemovesTheFileThatWasAskedAboutOrNothing) {
+    struct Case {
+        std::string what;
+        std::function<void(const apptest::ScratchDir&)> meanwhile;
+    };
+    const std::vector<Case> cases = {
+        {"removed", [](auto& d) { std::filesystem::remove(d.file("alpha.bsg")); }},
+        {"replaced",
+         [](auto& d) {
+             d.write("new.bsg", "new");
+             std::filesystem::rename(d.file("new.bsg"), d.file("alpha.bsg"));
+         }},
+        {"removed and written again",
+         [](auto& d) {
+             std::filesystem::remove(d.file("alpha.bsg"));
+             d.write("alpha.bsg", "new");
+         }},
+    };
+    for (const auto& c : cases) {
+        Commands f;
+        f.dir.write("alpha.bsg", "lower");
+        f.dir.write("ALPHA.BSG", "upper");
+        f.backend.type("alpha.bsg")
+            .key(Key::Enter)
+            .then([&] {
+                EXPECT_TRUE(f.shows("Do you want to Delete alpha.bsg?")) << f.screen().text();
+                c.meanwhile(f.dir);
+            })
+            .key(Key::Left)  // to OK
+            .key(Key::Enter)
+            .then([&] {
+                EXPECT_TRUE(f.shows("File not found")) << c.what << "\n" << f.screen().text();
+                EXPECT_EQ(f.program.app.activeForm()->caption(), "Delete Error") << c.what;
+            })
+            .key(Key::Enter);
+        f.remove();
+        EXPECT_TRUE(f.backend.scriptEmpty()) << c.what;
+        EXPECT_TRUE(f.exists("ALPHA.BSG")) << c.what;
+        EXPECT_EQ(f.exists("alpha.bsg"), c.what != "removed") << c.what;
+    }
+}
+
+TEST(DeleteCommand, ANameThatSeveralFilesAnswerToIsAskedAboutAsSpeltOnDisk) {
+    Commands f;
+    f.dir.write("alpha.bsg", "lower");
+    f.dir.write("ALPHA.BSG", "upper");
+    f.backend.type("Alpha.bsg")
+        .key(Key::Enter)
+        .then(
+            [&] { EXPECT_TRUE(f.shows("Do you want to Delete ALPHA.BSG?")) << f.screen().text(); })
+        .key(Key::Left)
+        .key(Key::Enter);
+    f.remove();
+    EXPECT_TRUE(f.backend.scriptEmpty());
+    EXPECT_FALSE(f.exists("ALPHA.BSG"));
+    EXPECT_TRUE(f.exists("alpha.bsg"));
 }
 
 }  // namespace

@@ -3,13 +3,24 @@
 // FileOpen hands back.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
 #include <filesystem>
+#include <memory>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "app/program_fixture.h"
 #include "filedlg/file_open.h"
 #include "forms/errors.h"
+#include "forms/headless.h"
+#include "printer/capture_printer.h"
+#include "support/ordinary_user.h"
+#include "system/path.h"
 
 namespace {
 
@@ -328,6 +339,146 @@ TEST(FileOpen, ADialogLoadedAfreshReadsTheDirectoryAgain) {
     });
     f.backend.key(Key::Escape);
     f.open();
+}
+
+// The dialog stays loaded while hidden, but each showing lists what the directory holds then.
+TEST(FileOpen, EachShowingListsTheDirectoryAsItIsNow) {
+    Dialog f;
+    f.backend.key(Key::Escape);
+    f.open();
+    f.dir.write("gamma.bsg", "g");
+    std::filesystem::remove(f.dir.file("beta.BSG"));
+    std::filesystem::remove_all(f.dir.file("sub"));
+    std::filesystem::create_directory(f.dir.file("later"));
+    f.backend.then([&] {
+        EXPECT_EQ(f.active(), &f.dlg());
+        auto& files = f.dlg().filList;
+        ASSERT_EQ(files.listCount(), 2);
+        EXPECT_EQ(files.list(0), "alpha.bsg");
+        EXPECT_EQ(files.list(1), "gamma.bsg");
+        EXPECT_TRUE(f.shows("gamma.bsg")) << f.screen().text();
+        auto& dirs = f.dlg().dirList;
+        ASSERT_EQ(dirs.listCount(), dirs.openIndex() + 2);
+        EXPECT_EQ(dirs.list(dirs.openIndex() + 1), f.dir.file("later"));
+    });
+    f.backend.key(Key::Escape);
+    f.open();
+}
+
+TEST(FileOpen, ADirectoryThatVanishedIsLeftForTheNearestAncestorThatExists) {
+    for (const bool replacedByAFile : {false, true}) {
+        Dialog f;
+        std::filesystem::create_directories(f.dir.file("sub/inner"));
+        f.backend.type("sub/inner").key(Key::Enter).key(Key::Escape);
+        f.open();
+        ASSERT_EQ(f.dlg().filList.path(), f.dir.file("sub/inner"));
+        std::filesystem::remove_all(f.dir.file("sub"));
+        if (replacedByAFile) f.dir.write("sub", "now a file");
+        f.backend.then([&] {
+            EXPECT_EQ(f.active(), &f.dlg()) << "no message";
+            EXPECT_EQ(f.dlg().filList.path(), f.dir.path());
+            EXPECT_EQ(f.dlg().dirList.path(), f.dir.path());
+            EXPECT_EQ(f.dlg().lblPath.caption(), f.dir.path());
+            EXPECT_EQ(f.dlg().filList.listCount(), 2);
+            EXPECT_TRUE(f.shows("alpha.bsg")) << f.screen().text();
+            f.expectTextSelected("*.BSG");
+        });
+        f.backend.doubleClick(kFileRowX, kFileRowY);
+        f.open();
+        EXPECT_EQ(f.fileName, "alpha.bsg") << replacedByAFile;
+        EXPECT_EQ(f.dirPath, f.dir.path()) << replacedByAFile;
+    }
+}
+
+// A chain of directories whose path is longer than the system takes in one call. It is made and
+// removed a step at a time, relative to the directory above, as no whole path reaches it.
+class DeepDirectory {
+public:
+    explicit DeepDirectory(const std::string& under) : top_(under + "/" + kPart) {
+        int at = ::open(under.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        path_ = under;
+        while (at >= 0 && path_.size() <= PATH_MAX + 256) {
+            ::mkdirat(at, kPart.c_str(), 0755);
+            const int next = ::openat(at, kPart.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+            ::close(at);
+            at = next;
+            path_ += "/" + kPart;
+        }
+        if (at < 0) ADD_FAILURE() << "cannot make the deep directory";
+        if (at >= 0) ::close(at);
+    }
+    ~DeepDirectory() {
+        const int parent = ::open(sys::parentOf(top_).c_str(), O_RDONLY | O_DIRECTORY);
+        removeChain(parent);
+        ::close(parent);
+    }
+    DeepDirectory(const DeepDirectory&) = delete;
+    DeepDirectory& operator=(const DeepDirectory&) = delete;
+    const std::string& path() const { return path_; }
+
+private:
+    static void removeChain(int parent) {
+        const int self = ::openat(parent, kPart.c_str(), O_RDONLY | O_DIRECTORY);
+        if (self < 0) return;
+        removeChain(self);
+        ::close(self);
+        ::unlinkat(parent, kPart.c_str(), AT_REMOVEDIR);
+    }
+    inline static const std::string kPart = std::string(200, 'd');
+    std::string top_;
+    std::string path_;
+};
+
+// A whole program started in `start`, which the lists cannot read: each showing of the dialog
+// says `message` over the window, whose directory list still leads out.
+void showingsOfAnUnreadableDirectory(const std::string& start, const std::string& message,
+                                     const std::string& wayOut) {
+    forms::HeadlessBackend backend;
+    sys::CapturePrinter printer;
+    app::Program program(backend, printer, start);
+    ASSERT_TRUE(program.LoadDialogs());
+    auto& dlg = program.frmGetFile;
+    std::string fileName, dirPath;
+    bool cancelled = false;
+    const auto open = [&] {
+        filedlg::FileOpen(program, fileName, dirPath, "*.BSG", "Open", 0, 7, 0, cancelled);
+    };
+    for (int showing = 0; showing < 2; ++showing) {
+        backend
+            .then([&] {
+                EXPECT_TRUE(forms::findText(backend.screen(), message)) << backend.screen().text();
+                EXPECT_EQ(program.app.activeForm()->caption(), "Open");
+                EXPECT_TRUE(dlg.visible()) << "said over the window";
+            })
+            .key(Key::Enter)
+            .then([&] {
+                EXPECT_EQ(program.app.activeForm(), &dlg);
+                EXPECT_EQ(dlg.filList.listCount(), 0);
+                EXPECT_EQ(dlg.dirList.listCount(), dlg.dirList.openIndex() + 1);
+            })
+            .key(Key::Escape);
+        open();
+        EXPECT_TRUE(cancelled);
+    }
+    backend.key(Key::Enter).type(wayOut).key(Key::Enter).key(Key::Escape);
+    open();
+    EXPECT_EQ(dlg.filList.path(), wayOut);
+    EXPECT_TRUE(backend.scriptEmpty());
+}
+
+TEST(FileOpen, ADirectoryTheListsCannotReadSaysWhyAtEachShowing) {
+    {
+        apptest::ScratchDir scratch;
+        const DeepDirectory deep(scratch.path());
+        showingsOfAnUnreadableDirectory(deep.path(), "Bad file name", scratch.path());
+    }
+    apptest::ScratchDir scratch;
+    ::chmod(scratch.path().c_str(), 0755);
+    const std::string locked = scratch.file("locked");
+    std::filesystem::create_directory(locked);
+    ::chmod(locked.c_str(), 0);
+    EXPECT_TRUE(testsupport::passesAsOrdinaryUser(
+        [&] { showingsOfAnUnreadableDirectory(locked, "Permission denied", scratch.path()); }));
 }
 
 TEST(FileOpen, OutOfMemoryIsReportedHereAndCountsAsCancelled) {

@@ -14,6 +14,7 @@
 
 #include "app/program_fixture.h"
 #include "forms/errors.h"
+#include "support/ordinary_user.h"
 #include "text/cp437.h"
 
 namespace {
@@ -173,16 +174,8 @@ TEST(HostileNames, DeletingALinkRemovesTheLinkAndKeepsItsTarget) {
     EXPECT_EQ(f.rowOf("LINK.BSG"), -1);
 }
 
-// Tests run as root in CI, where permissions are not enforced; the checks that need an ordinary
-// user run in a child process that has become one.
-void becomeNobody() {
-    if (::getuid() != 0) return;
-    if (::setgid(65534) != 0 || ::setuid(65534) != 0) std::_Exit(3);
-}
-
-// Runs in the child: a whole program as user nobody over `dir`; exits 0 when every check held.
-[[noreturn]] void ordinaryUserSession(const std::string& dirPath) {
-    becomeNobody();
+// A whole program over `dir`, run as an ordinary user (see passesAsOrdinaryUser).
+void ordinaryUserSession(const std::string& dirPath) {
     forms::HeadlessBackend backend;
     sys::CapturePrinter printer;
     app::Program program(backend, printer, dirPath);
@@ -206,11 +199,10 @@ void becomeNobody() {
         .key(Key::Enter);
     program.frmMainMenu.mnuOpen.onClick();
     EXPECT_NE(program.frmMainMenu.caption(), "BOMBER:");
-    std::_Exit(testing::Test::HasFailure() ? 1 : 0);
 }
 
-TEST(HostileNamesDeathTest, AnOrdinaryUserIsToldWhatHeMayNotReadAndTheDialogStaysUsable) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
+// The child process that becomes an ordinary user leaves removing the folder to this one.
+TEST(HostileNames, AnOrdinaryUserIsToldWhatHeMayNotReadAndTheDialogStaysUsable) {
     apptest::ScratchDir dir;
     ::chmod(dir.path().c_str(), 0755);
     dir.write("GOOD.BSG", saveFileOf("good"));
@@ -220,7 +212,7 @@ TEST(HostileNamesDeathTest, AnOrdinaryUserIsToldWhatHeMayNotReadAndTheDialogStay
     fs::create_directory(dir.file("closed"));
     ::chmod(dir.file("closed").c_str(), 0700);
     if (::getuid() != 0) GTEST_SKIP() << "needs root to create files another user cannot read";
-    EXPECT_EXIT(ordinaryUserSession(dir.path()), testing::ExitedWithCode(0), "");
+    EXPECT_TRUE(testsupport::passesAsOrdinaryUser([&] { ordinaryUserSession(dir.path()); }));
 }
 
 }  // namespace

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <filesystem>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "support/ordinary_user.h"
 #include "system/error.h"
@@ -80,6 +83,102 @@ TEST(DeleteFile, NoWritePermissionIsPermissionDenied) {
     EXPECT_TRUE(testsupport::passesAsOrdinaryUser(
         [&] { EXPECT_EQ(deleteError(tree.path("locked/crew.bsg")), sys::err::PermissionDenied); }));
     EXPECT_TRUE(tree.exists("locked/crew.bsg"));
+}
+
+// The lookup happens once: name() and ambiguous() say what the question is about, and remove()
+// takes that entry or nothing.
+TEST(DeleteTarget, NamesTheFileFoundAndRemovesOnlyThatOne) {
+    struct Case {
+        std::string given;
+        std::string found;
+        bool ambiguous;
+    };
+    for (const Case& c : std::vector<Case>{{"crew.bsg", "crew.bsg", false},
+                                           {"Crew.bsg", "CREW.BSG", true},
+                                           {"solo.BSG", "SOLO.bsg", false},
+                                           {"none.bsg", "none.bsg", false}}) {
+        systest::TempTree tree;
+        for (const char* name : {"crew.bsg", "CREW.BSG", "SOLO.bsg", ".solo.bsg"})
+            tree.file(name);
+        const sys::DeleteTarget target(tree.root(), c.given);
+        EXPECT_EQ(target.name(), c.found) << c.given;
+        EXPECT_EQ(target.ambiguous(), c.ambiguous) << c.given;
+        int error = 0;
+        try {
+            target.remove();
+        } catch (const sys::RuntimeError& e) {
+            error = e.number();
+        }
+        const bool nothingFound = c.given == "none.bsg";
+        EXPECT_EQ(error, nothingFound ? sys::err::FileNotFound : 0) << c.given;
+        EXPECT_FALSE(tree.exists(c.found)) << c.given;
+        int left = 0;
+        for (const char* name : {"crew.bsg", "CREW.BSG", "SOLO.bsg", ".solo.bsg"})
+            left += tree.exists(name) ? 1 : 0;
+        EXPECT_EQ(left, nothingFound ? 4 : 3) << c.given;
+    }
+}
+
+TEST(DeleteTarget, AFileGoneOrReplacedMeanwhileIsNotFoundAndNothingIsRemoved) {
+    const std::vector<std::function<void(const systest::TempTree&)>> meanwhile = {
+        [](auto& t) { std::filesystem::remove(t.path("crew.bsg")); },
+        // Made again at once, where a freed inode number could be handed out again.
+        [](auto& t) {
+            std::filesystem::remove(t.path("crew.bsg"));
+            t.file("crew.bsg", "new");
+        },
+        [](auto& t) {
+            t.file("other", "new");
+            std::filesystem::rename(t.path("other"), t.path("crew.bsg"));
+        },
+        [](auto& t) {
+            std::filesystem::remove_all(t.path("dir"));
+            t.dir("dir");
+            t.file("dir/crew.bsg", "new");
+        },
+    };
+    for (std::size_t i = 0; i < meanwhile.size(); ++i) {
+        systest::TempTree tree;
+        tree.dir("dir");
+        tree.file("crew.bsg");
+        tree.file("dir/crew.bsg");
+        const bool inDir = i == 3;
+        const sys::DeleteTarget target(inDir ? tree.path("dir") : tree.root(), "crew.bsg");
+        meanwhile[i](tree);
+        int error = 0;
+        try {
+            target.remove();
+        } catch (const sys::RuntimeError& e) {
+            error = e.number();
+        }
+        EXPECT_EQ(error, sys::err::FileNotFound) << i;
+        EXPECT_EQ(tree.exists(inDir ? "dir/crew.bsg" : "crew.bsg"), i != 0) << i;
+    }
+}
+
+TEST(DeleteTarget, ADirectoryThatMayNotBeChangedOrSearchedIsPermissionDenied) {
+    systest::TempTree tree;
+    ::chmod(tree.root().c_str(), 0755);
+    for (const char* dir : {"locked", "closed"}) {
+        tree.dir(dir);
+        tree.file(std::string(dir) + "/crew.bsg");
+    }
+    ::chmod(tree.path("locked").c_str(), 0555);
+    ::chmod(tree.path("closed").c_str(), 0600);
+    EXPECT_TRUE(testsupport::passesAsOrdinaryUser([&] {
+        for (const char* dir : {"locked", "closed"}) {
+            const sys::DeleteTarget target(tree.path(dir), "CREW.BSG");
+            int error = 0;
+            try {
+                target.remove();
+            } catch (const sys::RuntimeError& e) {
+                error = e.number();
+            }
+            EXPECT_EQ(error, sys::err::PermissionDenied) << dir;
+        }
+    }));
+    EXPECT_TRUE(tree.exists("locked/crew.bsg"));
+    EXPECT_TRUE(tree.exists("closed/crew.bsg"));
 }
 
 }  // namespace
