@@ -104,7 +104,7 @@ void armDeadline() {
         (current.it_value.tv_sec != 0 || current.it_value.tv_nsec != 0)) {
         return;
     }
-    constexpr int ms = SignalHandlers::kQuitGraceMs - SignalHandlers::kResetWriteMs;
+    constexpr int ms = SignalHandlers::kDeadlineMs;
     itimerspec value{};
     value.it_value.tv_sec = ms / 1000;
     value.it_value.tv_nsec = static_cast<long>(ms % 1000) * 1'000'000;

@@ -77,8 +77,10 @@ public:
 
     // The whole time from a quit signal (or the start of the way out) to the end of the process.
     static constexpr int kQuitGraceMs = 3000;
-    // How long a reset made by a handler may spend writing; the deadline leaves room for it.
+    // How long a reset made by a handler may spend writing.
     static constexpr int kResetWriteMs = 250;
+    // When a stuck program is ended: early enough for the reset and the exit to fit in the grace.
+    static constexpr int kDeadlineMs = kQuitGraceMs - 2 * kResetWriteMs;
 
 private:
     std::vector<int> handled_;
