@@ -338,6 +338,13 @@ void InputDecoder::ground(unsigned char b, std::vector<Event>& out) {
         default:
             break;
     }
+    // Ctrl with a letter; the letters taken above (H, I, J, M) arrive as their keys.
+    if (b >= 0x01 && b <= 0x1A) {
+        Event e = Event::character(static_cast<char32_t>(U'a' + (b - 1)));
+        e.mods = forms::mod::Ctrl;
+        out.push_back(e);
+        return;
+    }
     // Lead bytes of UTF-8 sequences; stray continuation bytes and bytes that can never start a
     // valid character are dropped, as are the remaining control codes.
     if (b >= 0xC2 && b <= 0xDF) {

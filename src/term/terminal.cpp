@@ -38,13 +38,13 @@ constexpr std::string_view kMouseOff[] = {"\x1b[?1006l", "\x1b[?1000l"};
 constexpr int kMinWidth = forms::kScreenWidth;
 constexpr int kMinHeight = 24;  // no window uses the 25th row, so 24 rows lose only desktop
 
-void writeAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t n = write(fd, bytes.data(), bytes.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return;  // a vanished terminal: there is nobody left to tell
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
+// How long one of our own writes may wait on a terminal that does not read: long enough for a
+// slow line, short enough that a frozen one cannot hold the program.
+constexpr int kWriteBudgetMs = 1000;
+
+bool isCtrl(const forms::Event& e, char32_t letter) {
+    return e.type == forms::Event::Type::Key && e.key == forms::Key::Char &&
+           e.mods == forms::mod::Ctrl && e.ch == letter;
 }
 
 std::int64_t monotonicMs() {
@@ -82,10 +82,14 @@ void checkTerminalType(int fd) {
     const char* name = std::getenv("TERM");
     if (name == nullptr || *name == '\0')
         throw TerminalError("cannot open the terminal: TERM is not set");
-    const std::string quoted = std::string("\"") + name + "\"";
+    // The name reaches the user's terminal in the message: never as control bytes.
+    const std::string quoted = "\"" + printable(name) + "\"";
     switch (terminfo::lookUp(name, fd)) {
         case terminfo::Lookup::Usable:
             return;
+        case terminfo::Lookup::NameTooLong:
+            throw TerminalError("cannot open the terminal: TERM is not a usable terminal name (" +
+                                std::to_string(std::strlen(name)) + " characters long)");
         case terminfo::Lookup::NoDatabase:
             throw TerminalError("cannot open the terminal: no terminfo database");
         case terminfo::Lookup::Unknown:
@@ -95,7 +99,8 @@ void checkTerminalType(int fd) {
     }
 }
 
-// One curses screen: endwin and delscreen on the way out.
+// One curses screen: endwin and delscreen on the way out. While suspended (after leave()) the
+// terminal is the shell's: nothing more is written to it or set on it, even on the way out.
 class CursesSession {
 public:
     CursesSession(std::FILE* out, std::FILE* in) {
@@ -108,14 +113,24 @@ public:
     CursesSession(const CursesSession&) = delete;
     CursesSession& operator=(const CursesSession&) = delete;
 
+    // endwin: the cursor shown, the main screen back and the modes the shell had.
+    void leave() {
+        if (!running_) return;
+        endwin();
+        running_ = false;
+    }
+    // The next refresh takes curses' own modes, the alternate screen and the cursor back.
+    void resume() { running_ = true; }
+
 private:
     void close() {
         if (screen_ == nullptr) return;
-        endwin();
+        leave();
         delscreen(screen_);
         screen_ = nullptr;
     }
     SCREEN* screen_ = nullptr;
+    bool running_ = true;
 };
 
 void checkIsTerminal(int fd, const char* what) {
@@ -138,6 +153,7 @@ public:
           in_(openStream(inFd, "r")),
           session_(out_.get(), in_.get()),
           utf8_(localeIsUtf8()) {
+        signals_.setOnScreen(true);
         raw();
         noecho();
         nonl();
@@ -155,15 +171,17 @@ public:
         cchar_t blank;
         setBlank(blank, 7, 0);
         wbkgrndset(stdscr, &blank);
-        for (const auto seq : kMouseOn)
-            writeAll(outFd_, seq);
+        mouseReporting(true);
     }
 
     ~Impl() {
-        for (const auto seq : kMouseOff)
-            writeAll(outFd_, seq);
-        curs_set(1);
-        wattrset(stdscr, A_NORMAL);
+        // Whatever the terminal does, the way out takes no longer than the grace period.
+        signals_.leaving();
+        if (onScreen_) {
+            mouseReporting(false);
+            curs_set(1);
+            wattrset(stdscr, A_NORMAL);
+        }
         // The curses session ends next (endwin), then the streams, then the signal handlers.
     }
 
@@ -205,6 +223,11 @@ public:
     void bell() { beep(); }
 
 private:
+    void mouseReporting(bool on) {
+        for (const auto seq : on ? kMouseOn : kMouseOff)
+            signals_.writeBounded(seq, kWriteBudgetMs);
+    }
+
     void setCursor(bool visible) {
         if (cursorVisible_ == visible) return;
         cursorVisible_ = visible;
@@ -301,28 +324,91 @@ private:
         paint(true);
     }
 
-    std::optional<forms::Event> handleSignals() {
-        std::optional<forms::Event> quit;
-        bool resized = false;
-        for (const char note : signals_.drain()) {
+    // The first quit among the notes, as an event.
+    static std::optional<forms::Event> quitIn(const std::string& notes) {
+        for (const char note : notes) {
             switch (static_cast<SignalNote>(note)) {
-                case SignalNote::Resize:
-                    resized = true;
-                    break;
                 case SignalNote::Terminate:
-                    if (!quit) quit = forms::Event::quit(forms::QuitReason::Terminate);
-                    break;
+                    return forms::Event::quit(forms::QuitReason::Terminate);
                 case SignalNote::Hangup:
-                    if (!quit) quit = forms::Event::quit(forms::QuitReason::Hangup);
-                    break;
+                    return forms::Event::quit(forms::QuitReason::Hangup);
                 case SignalNote::Interrupt:
-                    if (!quit) quit = forms::Event::quit(forms::QuitReason::Interrupt);
+                    return forms::Event::quit(forms::QuitReason::Interrupt);
+                default:
                     break;
             }
         }
-        if (resized) resize();
-        if (quit) quit->timeMs = monotonicMs();
-        return quit;
+        return std::nullopt;
+    }
+
+    std::optional<forms::Event> handleSignals() {
+        const std::string notes = signals_.drain();
+        if (auto quit = quitIn(notes)) {
+            quit->timeMs = monotonicMs();
+            return quit;  // ending: there is no point in painting first
+        }
+        const auto has = [&](SignalNote n) {
+            return notes.find(static_cast<char>(n)) != std::string::npos;
+        };
+        if (has(SignalNote::Suspend)) return suspend();  // comes back with a full repaint
+        if (has(SignalNote::Continue)) {
+            continueAfterStop();
+        } else if (has(SignalNote::Resize)) {
+            resize();
+        }
+        return std::nullopt;
+    }
+
+    // Ctrl+Z or SIGTSTP: out of the way completely, stopped as a shell job, and back whole.
+    std::optional<forms::Event> suspend() {
+        if (!signals_.canSuspend()) {
+            // Nobody would resume a stopped program (no job control, or an orphaned group).
+            beep();
+            return std::nullopt;
+        }
+        leaveScreen();
+        signals_.stopProcessGroup();
+        // A quit that came while stopped (a shell's "kill %1") ends the program from here,
+        // without coming back on the screen.
+        if (auto quit = quitIn(signals_.drain())) {
+            quit->timeMs = monotonicMs();
+            return quit;
+        }
+        enterScreen();
+        return std::nullopt;
+    }
+
+    // Back from a stop the program did not see coming (SIGSTOP): the shell has set line mode
+    // and written over the screen meanwhile, so curses leaves and comes back in full.
+    void continueAfterStop() {
+        if (onScreen_) {
+            session_.leave();
+            onScreen_ = false;
+        }
+        enterScreen();
+    }
+
+    void leaveScreen() {
+        if (!onScreen_) return;
+        mouseReporting(false);
+        session_.leave();
+        onScreen_ = false;
+        signals_.setOnScreen(false);
+    }
+
+    void enterScreen() {
+        session_.resume();
+        onScreen_ = true;
+        signals_.setOnScreen(true);
+        mouseReporting(true);
+        resize();  // the refresh in it brings curses back; the size may have changed meanwhile
+    }
+
+    // Ctrl+L: everything drawn again, over whatever another program wrote on the terminal.
+    void redraw() {
+        mouseReporting(true);
+        clearok(curscr, TRUE);
+        paint(true);
     }
 
     void readInput() {
@@ -349,8 +435,20 @@ private:
     void enqueue(const std::vector<forms::Event>& events) {
         const std::int64_t now = monotonicMs();
         for (forms::Event e : events) {
+            // The three keys of the terminal itself work everywhere, the size notice included.
+            if (isCtrl(e, U'c')) {
+                e = forms::Event::quit(forms::QuitReason::Interrupt);  // as SIGINT would
+            } else if (isCtrl(e, U'z')) {
+                if (auto quit = suspend())
+                    e = *quit;
+                else
+                    continue;
+            } else if (isCtrl(e, U'l')) {
+                redraw();
+                continue;
+            }
             // While the size notice hides the screen, input would act on windows nobody sees.
-            if (tooSmall_) continue;
+            if (tooSmall_ && e.type != forms::Event::Type::Quit) continue;
             if (e.type == forms::Event::Type::Mouse && !forms::Screen::contains(e.x, e.y)) continue;
             e.timeMs = now;
             queue_.push_back(e);
@@ -369,6 +467,7 @@ private:
     short nextPair_ = 1;
     bool cursorVisible_ = true;
     bool tooSmall_ = false;
+    bool onScreen_ = true;  // false while suspended
     InputDecoder decoder_;
     std::deque<forms::Event> queue_;
     bool endOfInput_ = false;

@@ -3,9 +3,12 @@
 #include <curses.h>
 #include <term.h>
 
+#include <cstring>
+
 namespace terminfo {
 
 Lookup lookUp(const char* name, int fd) {
+    if (std::strlen(name) > kMaxNameLength) return Lookup::NameTooLong;
     int status = 0;
     if (setupterm(name, fd, &status) != OK)
         return status == -1 ? Lookup::NoDatabase : Lookup::Unknown;

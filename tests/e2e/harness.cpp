@@ -572,6 +572,22 @@ TerminalModes PtySession::modes() const {
     return result;
 }
 
+termios PtySession::lineSettings() const {
+    termios settings{};
+    if (master_ < 0 || tcgetattr(master_, &settings) != 0) {
+        throw std::system_error(errno, std::generic_category(), "tcgetattr");
+    }
+    return settings;
+}
+
+std::string PtySession::terminalPath() const {
+    char name[128];
+    if (master_ < 0 || ptsname_r(master_, name, sizeof name) != 0) {
+        throw std::system_error(errno, std::generic_category(), "ptsname_r");
+    }
+    return name;
+}
+
 bool PtySession::reap(bool block) {
     if (exitStatus_) return true;
     int status = 0;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/types.h>
+#include <termios.h>
 
 #include <chrono>
 #include <cstddef>
@@ -150,6 +151,12 @@ public:
     std::string dump() const;
 
     TerminalModes modes() const;
+    // The line discipline's settings of the program's terminal (ICANON, ECHO, ...), as the
+    // kernel holds them now.
+    termios lineSettings() const;
+    // The path of the program's terminal (/dev/pts/N), for a test that writes on it as another
+    // program would.
+    std::string terminalPath() const;
     std::size_t bytesWritten() const { return bytesWritten_; }
     pid_t pid() const { return pid_; }
     std::chrono::steady_clock::time_point startedAt() const { return startedAt_; }

@@ -1,11 +1,15 @@
 // The real program against faults of the machine around it: a terminal that shrinks under a
-// window and grows back, input that ends, a terminal that goes away, quit signals in the middle
-// of any window, a print spooler that dies during a report, and a start without a terminal.
+// window and grows back, input that ends, a terminal that goes away, quit signals and Ctrl+C in
+// the middle of any window, every other signal that ends a process, a terminal that stops
+// reading, another program writing over the screen, a print spooler that dies during a report,
+// and a start without a terminal.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -262,6 +266,164 @@ TEST_F(Robustness, SignalsInQuickSuccessionEndTheProgramOnce) {
     expectEndedCleanly(*s);
 }
 
+// --- Ctrl+C: the terminal is raw, so the interrupt arrives as a key ---
+
+class CtrlC : public Robustness, public testing::WithParamInterface<Situation> {};
+
+TEST_P(CtrlC, EndsTheProgramCleanlyAsSigintDoes) {
+    auto s = start();
+    ASSERT_NO_FATAL_FAILURE(GetParam().enter(*s));
+    s->send("\x03");
+    expectEndedCleanly(*s);
+}
+
+void tooSmall(PtySession& s) {
+    s.resize(60, 20);
+    ASSERT_TRUE(s.waitFor([&] { return !s.find("\u2591") && !s.find("BOMBER"); }, kDefaultTimeout,
+                          "the size notice alone"));
+    s.settle();
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, CtrlC,
+                         testing::Values(kMainWindow, kFileMenu, kFileDialog, kMessageBox,
+                                         kHospitalChain, Situation{"TooSmall", tooSmall}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// --- Ctrl+L: another program has written over the screen ---
+
+TEST_F(Robustness, CtrlLPaintsEverythingAgainOverWhatAnotherProgramWrote) {
+    auto s = start();
+    ASSERT_NO_FATAL_FAILURE(fileDialog(*s));
+    s->settle();
+    const ScreenCells before = snapshot(*s);
+    const std::string beforeText = s->screenText();
+    {
+        const int fd = open(s->terminalPath().c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+        ASSERT_GE(fd, 0) << s->terminalPath();
+        const std::string stray = "\x1b[0m\x1b[6;5Hwall: stray text\x1b[20;1H\x1b[2K";
+        EXPECT_EQ(write(fd, stray.data(), stray.size()), static_cast<ssize_t>(stray.size()));
+        close(fd);
+    }
+    ASSERT_TRUE(s->waitForText("wall: stray text"));
+    s->send("\x0c");
+    EXPECT_TRUE(s->waitFor([&] { return snapshot(*s) == before; }, kDefaultTimeout,
+                           "the screen exactly as it was:\n" + beforeText));
+    s->press(Key::Esc);
+    EXPECT_TRUE(s->waitFor([&] { return mainWindowOnly(*s); }, kDefaultTimeout,
+                           "the dialog, still taking keys, closed"));
+    s->signal(SIGTERM);
+    expectEndedCleanly(*s);
+}
+
+// --- Every other signal that ends a process ---
+
+struct NamedSignal {
+    int number;
+    std::string name;
+    friend void PrintTo(const NamedSignal& c, std::ostream* out) { *out << c.name; }
+};
+
+// The line settings a shell expects back: canonical input with echo.
+void expectLineMode(const PtySession& s) {
+    const termios settings = s.lineSettings();
+    EXPECT_TRUE(settings.c_lflag & ICANON) << s.dump();
+    EXPECT_TRUE(settings.c_lflag & ECHO) << s.dump();
+}
+
+class EndingSignal : public Robustness, public testing::WithParamInterface<NamedSignal> {
+protected:
+    // Several of these dump core by default; no test leaves a core file behind.
+    static void SetUpTestSuite() {
+        const rlimit none{0, 0};
+        setrlimit(RLIMIT_CORE, &none);
+    }
+};
+
+TEST_P(EndingSignal, RestoresTheTerminalThenEndsAsTheSignalWould) {
+    auto s = start();
+    ASSERT_NO_FATAL_FAILURE(fileDialog(*s));
+    s->settle();
+    s->signal(GetParam().number);
+    ASSERT_EQ(s->waitExit(), 128 + GetParam().number) << s->dump();
+    const TerminalModes modes = s->modes();
+    EXPECT_FALSE(modes.altScreen) << s->dump();
+    EXPECT_TRUE(modes.cursorVisible) << s->dump();
+    EXPECT_FALSE(modes.mouseReporting) << s->dump();
+    expectLineMode(*s);
+}
+
+std::vector<NamedSignal> endingSignals() {
+    std::vector<NamedSignal> cases = {
+        {SIGQUIT, "SIGQUIT"}, {SIGUSR1, "SIGUSR1"}, {SIGUSR2, "SIGUSR2"}, {SIGTRAP, "SIGTRAP"},
+        {SIGSYS, "SIGSYS"},   {SIGXCPU, "SIGXCPU"}, {SIGXFSZ, "SIGXFSZ"}, {SIGVTALRM, "SIGVTALRM"},
+        {SIGPROF, "SIGPROF"}, {SIGALRM, "SIGALRM"}, {SIGIO, "SIGIO"},     {SIGPWR, "SIGPWR"},
+        {SIGSEGV, "SIGSEGV"}, {SIGABRT, "SIGABRT"}};
+    cases.push_back({SIGRTMIN, "SIGRTMIN"});
+    cases.push_back({SIGRTMAX, "SIGRTMAX"});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, EndingSignal, testing::ValuesIn(endingSignals()),
+                         [](const auto& info) { return info.param.name; });
+
+// --- A terminal that reads nothing any more ---
+
+struct FrozenCase {
+    NamedSignal signal;
+    bool busy;  // blocked writing a repaint when the signal comes, or waiting for input
+    int status;
+    friend void PrintTo(const FrozenCase& c, std::ostream* out) {
+        *out << c.signal.name << (c.busy ? " while writing" : " while waiting");
+    }
+};
+
+class FrozenTerminal : public Robustness, public testing::WithParamInterface<FrozenCase> {
+protected:
+    static void SetUpTestSuite() {
+        const rlimit none{0, 0};
+        setrlimit(RLIMIT_CORE, &none);
+    }
+};
+
+// The terminal stops taking output, as a frozen emulator or a stalled remote session does (the
+// line's output is stopped, as by XOFF): every write to it blocks. The signal still ends the
+// program within the grace period, whether it comes while the program is stuck in a write or
+// while it waits and its way out has to write.
+TEST_P(FrozenTerminal, StillEndsTheProgramWithinTheGracePeriod) {
+    const FrozenCase& c = GetParam();
+    auto s = start();
+    s->settle();
+    const int tty = open(s->terminalPath().c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(tty, 0) << s->terminalPath();
+    ASSERT_EQ(tcflow(tty, TCOOFF), 0);
+    if (c.busy) s->send("\x0c");  // Ctrl+L: the whole screen again, into a terminal that stopped
+    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(s->running());
+
+    const auto sent = std::chrono::steady_clock::now();
+    s->signal(c.signal.number);
+    const auto limit = 3000ms + 1000ms * timeoutScale();
+    while (s->running() && std::chrono::steady_clock::now() - sent < limit)
+        std::this_thread::sleep_for(20ms);
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - sent);
+    tcflow(tty, TCOON);
+    close(tty);
+    ASSERT_FALSE(s->running()) << "still running " << took.count() << " ms after the signal";
+    EXPECT_EQ(s->waitExit(), c.status);
+    expectLineMode(*s);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, FrozenTerminal,
+                         testing::Values(FrozenCase{{SIGTERM, "SIGTERM"}, true, 0},
+                                         FrozenCase{{SIGTERM, "SIGTERM"}, false, 0},
+                                         FrozenCase{{SIGHUP, "SIGHUP"}, false, 0},
+                                         FrozenCase{{SIGSEGV, "SIGSEGV"}, true, 128 + SIGSEGV}),
+                         [](const auto& info) {
+                             return info.param.signal.name +
+                                    (info.param.busy ? "WhileWriting" : "WhileWaiting");
+                         });
+
 // --- Starting without a terminal ---
 
 struct Detached {
@@ -272,7 +434,7 @@ struct Detached {
 
 // Runs the program with /dev/null as its standard input and pipes as its standard and error
 // output. Bounded: a program still running after the timeout is killed.
-Detached runWithoutATerminal(const fs::path& directory) {
+Detached runWithoutATerminal(const fs::path& directory, const std::vector<std::string>& args = {}) {
     int outPipe[2];
     int errPipe[2];
     if (pipe2(outPipe, O_CLOEXEC) != 0 || pipe2(errPipe, O_CLOEXEC) != 0) {
@@ -280,6 +442,12 @@ Detached runWithoutATerminal(const fs::path& directory) {
     }
     const std::string program = fs::absolute(programPath()).string();
     const std::string dir = directory.string();
+    std::vector<std::string> words = {program};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
     const pid_t pid = fork();
     if (pid < 0) throw std::system_error(errno, std::generic_category(), "fork");
     if (pid == 0) {
@@ -289,7 +457,7 @@ Detached runWithoutATerminal(const fs::path& directory) {
         dup2(outPipe[1], STDOUT_FILENO);
         dup2(errPipe[1], STDERR_FILENO);
         if (chdir(dir.c_str()) != 0) _exit(126);
-        execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+        execv(program.c_str(), argv.data());
         _exit(127);
     }
     close(outPipe[1]);
@@ -338,6 +506,47 @@ TEST_F(Robustness, WithoutATerminalSaysSoOnOneLineAndExitsWithOne) {
     EXPECT_NE(run.err.find("not a terminal"), std::string::npos) << run.err;
     EXPECT_EQ(run.err.find('\x1b'), std::string::npos) << "no terminal control on a pipe";
 }
+
+// The options answer without a terminal; anything else is refused on one line.
+struct CommandLine {
+    const char* name;
+    std::vector<std::string> args;
+    int status;
+    std::vector<std::string> inOut;  // texts standard output holds (nothing else when empty)
+    std::string errorNames;          // what the one line on standard error quotes
+};
+
+class Options : public Robustness, public testing::WithParamInterface<CommandLine> {};
+
+TEST_P(Options, AnswerWithoutATerminal) {
+    const CommandLine& c = GetParam();
+    const Detached run = runWithoutATerminal(dir_.path(), c.args);
+    ASSERT_TRUE(run.status.has_value()) << "the program did not end";
+    EXPECT_EQ(*run.status, c.status) << run.err;
+    if (c.status == 0) {
+        EXPECT_EQ(run.err, "");
+        for (const std::string& text : c.inOut)
+            EXPECT_NE(run.out.find(text), std::string::npos) << text << " in:\n" << run.out;
+    } else {
+        EXPECT_EQ(run.out, "");
+        EXPECT_TRUE(run.err.ends_with("; try --help\n")) << run.err;
+        EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "exactly one line:\n" << run.err;
+        EXPECT_NE(run.err.find(c.errorNames), std::string::npos) << run.err;
+        EXPECT_EQ(run.err.find('\x1b'), std::string::npos) << "no control bytes: " << run.err;
+    }
+    EXPECT_EQ(run.out.find('\x1b'), std::string::npos) << "no terminal control on a pipe";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLines, Options,
+    testing::Values(
+        CommandLine{"Help", {"--help"}, 0, {"Usage: z38", "*.BSG", "File, Open", "man z38"}, ""},
+        CommandLine{"Version", {"--version"}, 0, {"Z38 Print Utility 1.0\n"}, ""},
+        CommandLine{"UnknownOption", {"-h"}, 2, {}, "\"-h\""},
+        CommandLine{"FileName", {"TEASPOON.BSG"}, 2, {}, "\"TEASPOON.BSG\""},
+        CommandLine{"HelpAndMore", {"--help", "--version"}, 2, {}, "\"--version\""},
+        CommandLine{"ControlBytes", {"\x1b[2J\x07"}, 2, {}, "\\x1b[2J\\x07"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // --- The print spooler dying in the middle of a report ---
 

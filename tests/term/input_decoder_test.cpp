@@ -111,7 +111,9 @@ const Case kMouse[] = {
 
 // Nothing a terminal can send, however malformed, leaves stray characters or hangs.
 const Case kGarbage[] = {
-    {"control codes ignored", std::string_view("\x01\x02\x03\x00\x1a\x1c\x1f", 7), ""},
+    {"ctrl letters kept other control codes ignored",
+     std::string_view("\x01\x03\x0c\x00\x1a\x1c\x1f", 7),
+     "Key Ctrl+Char 'a' | Key Ctrl+Char 'c' | Key Ctrl+Char 'l' | Key Ctrl+Char 'z'"},
     {"c1 controls as utf8 ignored", "\xC2\x80\xC2\x9Bq", "Key Char 'q'"},
     {"invalid utf8 dropped", "\xFF\xC0\xAF\x80\xED\xA0\x80z", "Key Char 'z'"},
     {"truncated utf8 then ascii",

@@ -279,6 +279,56 @@ TEST_F(TerminalTest, SmallTerminalShowsANoticeUntilResized) {
     vt.feed(pty.output());
     EXPECT_EQ(vt.row(0, 5), "A#??#");
     EXPECT_EQ(vt.cell(79, 23).ch, U'X');
+
+    // Ctrl+C is the way out even while the notice is up.
+    pty.resize(40, 10);
+    std::raise(SIGWINCH);
+    pty.send("z\x03");
+    EXPECT_EQ(forms::describe(t.nextEvent()), "Quit Interrupt");
+}
+
+TEST_F(TerminalTest, CtrlLPaintsEverythingAndCtrlCQuits) {
+    Pty pty(80, 25);
+    Emulator vt(80, 25);
+    term::Terminal t(pty.slave(), pty.slave());
+    t.present(sampleScreen());
+    pty.waitQuiet();
+    vt.feed(pty.output());
+    const std::size_t painted = pty.output().size();
+    vt.feed("\x1b[3;3Hstray\x1b[1;1H");  // another program writes on the terminal
+
+    pty.send("\x0ck");
+    EXPECT_EQ(forms::describe(t.nextEvent()), "Key Char 'k'") << "Ctrl+L is no event";
+    pty.waitQuiet();
+    vt.feed(pty.output().substr(painted));
+    EXPECT_EQ(vt.row(2, 8), "XXXXXXXX");
+    EXPECT_EQ(vt.row(0, 5), "A#??#");
+    EXPECT_EQ(vt.cell(79, 24).ch, U'X');
+
+    pty.send("\x03");
+    EXPECT_EQ(forms::describe(t.nextEvent()), "Quit Interrupt");
+}
+
+// A group whose members all have their parents outside the session (a session leader started
+// on a terminal) is orphaned; one started by a process of the same session in another group, as
+// a shell starts a job, is not.
+TEST(JobControl, TellsAnOrphanedProcessGroupFromAJob) {
+    const std::pair<const char*, int (*)()> cases[] = {
+        {"a new session", [] { return setsid() < 0 ? 2 : 0; }},
+        {"a new group in this session", [] { return setpgid(0, 0) != 0 ? 2 : 1; }},
+    };
+    for (const auto& [name, enter] : cases) {
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            const int expected = enter();
+            if (expected == 2) _exit(2);
+            _exit(term::processGroupCanBeResumed() == (expected == 1) ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << name;
+    }
 }
 
 TEST_F(TerminalTest, DecodesKeysAndMouseInsideTheScreenOnly) {
@@ -353,6 +403,26 @@ TEST_F(TerminalTest, OpeningFailsWithAOneLineMessage) {
     } catch (const term::TerminalError& e) {
         EXPECT_NE(std::string(e.what()).find("no-such-terminal-z38"), std::string::npos);
         EXPECT_EQ(std::string(e.what()).find('\n'), std::string::npos);
+    }
+    // The name is shown with its control bytes escaped; a name no terminfo file can have is
+    // called unusable, not a missing database.
+    setenv("TERM", "xterm\x1b[31m\x07", 1);
+    try {
+        term::Terminal t(pty.slave(), pty.slave());
+        ADD_FAILURE() << "opened an unknown terminal";
+    } catch (const term::TerminalError& e) {
+        EXPECT_NE(std::string(e.what()).find("\"xterm\\x1b[31m\\x07\""), std::string::npos)
+            << e.what();
+    }
+    setenv("TERM", std::string(5000, 'x').c_str(), 1);
+    try {
+        term::Terminal t(pty.slave(), pty.slave());
+        ADD_FAILURE() << "opened an unknown terminal";
+    } catch (const term::TerminalError& e) {
+        const std::string what = e.what();
+        EXPECT_NE(what.find("not a usable terminal name (5000 characters"), std::string::npos)
+            << what;
+        EXPECT_LT(what.size(), 120u);
     }
     setenv("TERM", "dumb", 1);  // known, but it cannot place the cursor
     EXPECT_THROW(term::Terminal(pty.slave(), pty.slave()), term::TerminalError);
