@@ -2,6 +2,9 @@
 // that are not UTF-8, and the limit on what the keyboard may put in.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
