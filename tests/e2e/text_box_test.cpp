@@ -1,8 +1,10 @@
 // The file dialog's File Name box on the real program: a paste far longer than a path, and a
 // long text followed by the pattern at the next showing.
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "e2e/fixtures.h"
 #include "e2e/harness.h"
@@ -47,8 +49,9 @@ protected:
             cells += s_->cell(x, kTextY).glyph;
         return cells;
     }
-    testing::AssertionResult waitForBox(const std::string& cells) {
-        return s_->waitFor([&] { return box() == cells; }, kDefaultTimeout,
+    testing::AssertionResult waitForBox(const std::string& cells,
+                                        std::chrono::milliseconds timeout = kDefaultTimeout) {
+        return s_->waitFor([&] { return box() == cells; }, timeout,
                            "the box showing \"" + cells + "\"");
     }
 
@@ -59,11 +62,18 @@ protected:
 TEST_F(FileNameBox, APasteOfFortyThousandCharactersKeepsTheFirst4096AndTheProgramAnswers) {
     fileOpen();
     const std::string kept = "START" + std::string(4090, 'a') + "Z";  // 4096 bytes
-    s_->type(kept + std::string(40000 - kept.size(), 'Y'));
-    // The caret after the last character kept, in the box's last cell.
-    ASSERT_TRUE(waitForBox(std::string(kCells - 2, 'a') + "Z "));
+    const std::string paste = kept + std::string(40000 - kept.size(), 'Y');
+    // Handed over in pieces, each with a wait of its own for the program to read it, and the
+    // program given long enough to come to the end: the sanitizer build repaints the screen
+    // after each of the 40,000 keys some thirty times slower than the normal build.
+    for (std::size_t at = 0; at < paste.size(); at += 2000)
+        s_->type(std::string_view(paste).substr(at, 2000));
+    // Home answers once the whole paste has been handled; End then shows the last character
+    // kept, with the caret after it in the box's last cell.
     s_->press(Key::Home);
-    ASSERT_TRUE(waitForBox("START" + std::string(16, 'a')));
+    ASSERT_TRUE(waitForBox("START" + std::string(16, 'a'), 6 * kDefaultTimeout));
+    s_->press(Key::End);
+    ASSERT_TRUE(waitForBox(std::string(kCells - 2, 'a') + "Z "));
     s_->press(Key::Esc);
     ASSERT_TRUE(s_->waitFor([&] { return !s_->find("Cancel"); }, kDefaultTimeout, "no dialog"));
 }
