@@ -221,15 +221,15 @@ void Form::focusControl(Control& c) {
     if (c.onGotFocus) c.onGotFocus();
 }
 
+// A window shown again starts afresh on its first tab stop: the focus it had when it was hidden
+// (a button just pressed) would otherwise take the next Enter.
 void Form::focusOnShow() {
     const auto order = tabOrder();
     if (order.empty()) {
         focused_ = nullptr;
         return;
     }
-    Control* target =
-        std::find(order.begin(), order.end(), focused_) != order.end() ? focused_ : order[0];
-    focusControl(*target);
+    focusControl(*order[0]);
 }
 
 void Form::moveFocus(int step) {

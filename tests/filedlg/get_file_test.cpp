@@ -9,6 +9,7 @@
 
 #include <climits>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <new>
 #include <string>
@@ -21,6 +22,7 @@
 #include "printer/capture_printer.h"
 #include "support/ordinary_user.h"
 #include "system/path.h"
+#include "text/utf8.h"
 
 namespace {
 
@@ -32,6 +34,7 @@ constexpr int kDirRowX = 37, kDirRowY = 13;    // the directory list's first row
 constexpr int kOkX = 55, kOkY = 7;
 constexpr int kCancelX = 55, kCancelY = 10;
 constexpr int kControlBoxX = 16, kControlBoxY = 4;
+constexpr int kTextX = 30, kTextY = 7;  // the File Name box's first cell of text
 
 struct Dialog : apptest::ProgramFixture {
     Dialog() {
@@ -245,6 +248,45 @@ TEST(GetFile, CancelEscAndTheControlBoxLeaveWithoutAChoice) {
         EXPECT_EQ(f.dirPath, "") << way;
         EXPECT_TRUE(f.dlg().loaded()) << way;
         EXPECT_TRUE(f.backend.scriptEmpty()) << way;
+    }
+}
+
+TEST(GetFile, TheFileNameBoxShowsEachNewTextFromItsStart) {
+    const std::string longName = "a_rather_long_save_file_name.bsg";
+    struct Case {
+        const char* what;
+        std::function<void(Dialog&)> widen;  // leaves the box scrolled far to the right
+    };
+    const std::vector<Case> cases = {
+        {"typed", [](Dialog& f) { f.backend.type("typed_far_beyond_the_edge_of_the_box"); }},
+        {"clicked", [](Dialog& f) { f.backend.then([&f] { f.clickOn("a_rather"); }); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Dialog f;
+        f.dir.write(longName, "l");
+        // The box's 21 cells on the screen.
+        auto box = [&f] {
+            std::string cells;
+            for (int x = kTextX; x < kTextX + 21; ++x)
+                text::appendUtf8(cells, f.screen().at(x, kTextY).ch);
+            return cells;
+        };
+        c.widen(f);
+        f.backend.then([&] { f.clickOn("beta.BSG"); }).then([&] {
+            EXPECT_EQ(box(), "beta.BSG             ");
+        });
+        c.widen(f);
+        f.backend.key(Key::Escape);
+        f.open();
+        // Shown again, with the pattern that FileOpen puts there.
+        f.backend.then([&] {
+            f.expectTextSelected("*.BSG");
+            EXPECT_EQ(box(), "*.BSG                ");
+        });
+        f.backend.key(Key::Escape);
+        f.open();
+        EXPECT_TRUE(f.backend.scriptEmpty());
     }
 }
 

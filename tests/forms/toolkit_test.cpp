@@ -147,6 +147,23 @@ TEST(Toolkit, CloseCanPressTheCancelButtonInstead) {
     EXPECT_EQ(f.form.log, "focus;cancel;");
 }
 
+TEST(Toolkit, AFormShownAgainStartsOnItsFirstTabStop) {
+    Fixture f;
+    f.form.load();
+    f.form.cmdOK.setDefault(true);
+    f.backend.key(Key::Tab).key(Key::Tab).key(Key::Enter);  // Cancel, pressed by Enter
+    f.form.show();
+    EXPECT_EQ(f.form.focused(), &f.form.cmdCancel);
+    f.backend.then([&] { EXPECT_EQ(f.form.focused(), &f.form.txtName); }).key(Key::Enter);
+    f.form.show();
+    EXPECT_EQ(f.form.log, "focus;cancel;focus;ok;");
+    // A first control that cannot take the focus now hands it to the next.
+    f.form.txtName.setEnabled(false);
+    f.backend.then([&] { EXPECT_EQ(f.form.focused(), &f.form.cmdOK); }).key(Key::Escape);
+    f.form.cmdCancel.setCancel(true);
+    f.form.show();
+}
+
 TEST(Toolkit, ListClickThenDoubleClickAndKeys) {
     Fixture f;
     f.form.load();

@@ -260,6 +260,20 @@ TEST(CrewStat, EveryFillingMakesExitDefaultAndCancelEvenAfterAnUnload) {
     EXPECT_FALSE(w.visible());
 }
 
+TEST(CrewStat, EnterClosesTheWindowOpenedAgainAfterPrintWasPressed) {
+    WindowFixture f;
+    f.load(pilotInHospital());
+    auto& w = f.program.frmCrewStat;
+    f.backend.then([&] { f.clickOn("Print"); }).key(Key::Escape);
+    w.ShowCrewStatus(3, 0);
+    ASSERT_EQ(f.printer.jobs().size(), 1u);
+    f.backend.then([&] { EXPECT_EQ(w.focused(), &w.pctMedals); }).key(Key::Enter);
+    w.ShowCrewStatus(3, 0);
+    EXPECT_FALSE(w.visible());
+    EXPECT_EQ(f.printer.jobs().size(), 1u);
+    EXPECT_TRUE(f.backend.scriptEmpty());
+}
+
 TEST(CrewStat, PrintReportsTheMemberOnShowAndLeavesTheWindowAsItWas) {
     struct Case {
         int viewMode;

@@ -240,6 +240,21 @@ TEST(Hospital, EnterAndDoubleClickOpenThePickedMemberInHospitalView) {
     }
 }
 
+TEST(Hospital, EnterDoesNothingInTheWindowOpenedAgainAfterExitWasPressed) {
+    WindowFixture f;
+    f.load(navigatorAndBallGunner());
+    auto& w = f.program.frmHospital;
+    f.choose({"Exit"});
+    w.ShowHospital();
+    f.backend.key(Key::Enter).then([&] {
+        EXPECT_EQ(f.program.app.activeForm(), &w);
+        EXPECT_EQ(w.focused(), &w.lstHospital);
+    });
+    f.choose({"Exit"});
+    w.ShowHospital();
+    EXPECT_TRUE(f.backend.scriptEmpty());
+}
+
 TEST(Hospital, ControlBoxUnloadsTheWindowAndTheNextShowingStartsFresh) {
     WindowFixture f;
     f.load(navigatorAndBallGunner());

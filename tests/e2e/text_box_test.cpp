@@ -1,0 +1,95 @@
+// The file dialog's File Name box on the real program: a paste far longer than a path, and a
+// long text followed by the pattern at the next showing.
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "e2e/fixtures.h"
+#include "e2e/harness.h"
+#include "e2e/main_window.h"
+
+namespace e2e {
+namespace {
+
+// The box's 21 cells of text, on row 7 from column 30.
+constexpr int kTextX = 30;
+constexpr int kTextY = 7;
+constexpr int kCells = 21;
+
+class FileNameBox : public testing::Test {
+protected:
+    void SetUp() override {
+        const std::string binary = programPath();
+        if (!std::filesystem::exists(binary)) GTEST_SKIP() << "the program is not built";
+        PtyOptions options;
+        options.program = binary;
+        options.workingDirectory = samples_.path();
+        s_ = std::make_unique<PtySession>(options);
+        ASSERT_TRUE(s_->waitFor([&] { return mainWindowComplete(*s_); }, kDefaultTimeout,
+                                "the complete main window"));
+    }
+    void TearDown() override {
+        if (s_ && s_->running()) {
+            s_->press(Key::CtrlF4);
+            EXPECT_EQ(s_->waitExit(), 0) << s_->dump();
+        }
+        s_.reset();
+    }
+    void fileOpen() {
+        s_->press(Key::F10);
+        s_->press(Key::Enter);
+        s_->press(Key::Enter);
+        ASSERT_TRUE(s_->waitForAll({" Open ", "PRAIRIE.BSG"}));
+    }
+    std::string box() const {
+        std::string cells;
+        for (int x = kTextX; x < kTextX + kCells; ++x)
+            cells += s_->cell(x, kTextY).glyph;
+        return cells;
+    }
+    testing::AssertionResult waitForBox(const std::string& cells,
+                                        std::chrono::milliseconds timeout = kDefaultTimeout) {
+        return s_->waitFor([&] { return box() == cells; }, timeout,
+                           "the box showing \"" + cells + "\"");
+    }
+
+    SampleDir samples_{"z38-e2e-textbox-", {"PRAIRIE.BSG"}};
+    std::unique_ptr<PtySession> s_;
+};
+
+TEST_F(FileNameBox, APasteOfFortyThousandCharactersKeepsTheFirst4096AndTheProgramAnswers) {
+    fileOpen();
+    const std::string kept = "START" + std::string(4090, 'a') + "Z";  // 4096 bytes
+    const std::string paste = kept + std::string(40000 - kept.size(), 'Y');
+    // Handed over in pieces, each with a wait of its own for the program to read it, and the
+    // program given long enough to come to the end: the sanitizer build repaints the screen
+    // after each of the 40,000 keys some thirty times slower than the normal build.
+    for (std::size_t at = 0; at < paste.size(); at += 2000)
+        s_->type(std::string_view(paste).substr(at, 2000));
+    // Home answers once the whole paste has been handled; End then shows the last character
+    // kept, with the caret after it in the box's last cell.
+    s_->press(Key::Home);
+    ASSERT_TRUE(waitForBox("START" + std::string(16, 'a'), 6 * kDefaultTimeout));
+    s_->press(Key::End);
+    ASSERT_TRUE(waitForBox(std::string(kCells - 2, 'a') + "Z "));
+    s_->press(Key::Esc);
+    ASSERT_TRUE(s_->waitFor([&] { return !s_->find("Cancel"); }, kDefaultTimeout, "no dialog"));
+}
+
+TEST_F(FileNameBox, ThePatternIsShownWholeAtTheNextShowingAfterALongName) {
+    fileOpen();
+    const std::string typed = "a_name_typed_far_beyond_the_edge_of_the_box";
+    s_->type(typed);
+    ASSERT_TRUE(waitForBox(typed.substr(typed.size() - (kCells - 1)) + " "));
+    s_->press(Key::Esc);
+    ASSERT_TRUE(s_->waitFor([&] { return !s_->find("Cancel"); }, kDefaultTimeout, "no dialog"));
+    fileOpen();
+    ASSERT_TRUE(waitForBox("*.BSG" + std::string(kCells - 5, ' ')));
+    s_->press(Key::Esc);
+    ASSERT_TRUE(s_->waitFor([&] { return !s_->find("Cancel"); }, kDefaultTimeout, "no dialog"));
+}
+
+}  // namespace
+}  // namespace e2e
