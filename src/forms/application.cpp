@@ -5,6 +5,7 @@
 
 #include "forms/errors.h"
 #include "forms/form.h"
+#include "forms/keys_help.h"
 #include "forms/message_box.h"
 #include "text/cp437.h"
 
@@ -59,6 +60,7 @@ void Application::repaint() {
     for (Form* f : shown_)
         f->paint(screen_, f == shown_.back());
     if (!shown_.empty()) shown_.back()->paintMenus(screen_);
+    if (keysShown_) paintKeysHelp(screen_, *this);
     backend_.present(screen_);
 }
 
@@ -85,11 +87,48 @@ void Application::route(const Event& e) {
         case Event::Type::Quit:
             end(0);
         case Event::Type::Key:
+            if (e.key == Key::F1 && e.mods == 0 && !keysShown_) {
+                showKeys();
+                return;
+            }
             if (Form* f = activeForm()) f->keyEvent(e);
             return;
         case Event::Type::Mouse:
             routeMouse(e);
             return;
+    }
+}
+
+void Application::showKeys() {
+    struct Shown {
+        bool& flag;
+        explicit Shown(bool& f) : flag(f) { flag = true; }
+        ~Shown() { flag = false; }
+        Shown(const Shown&) = delete;
+        Shown& operator=(const Shown&) = delete;
+    } shown(keysShown_);
+    // A press from before the box, and a click that might pair with one after it, are over.
+    pressed_ = false;
+    haveClick_ = false;
+    bool pressedHere = false;
+    for (;;) {
+        repaint();
+        const Event e = backend_.nextEvent();
+        switch (e.type) {
+            case Event::Type::Quit:
+                route(e);
+                return;
+            case Event::Type::Key:
+                if (e.mods == 0 &&
+                    (e.key == Key::Escape || e.key == Key::Enter || e.key == Key::F1))
+                    return;
+                break;
+            case Event::Type::Mouse:
+                if (e.button != 0) break;
+                if (e.action == MouseAction::Press) pressedHere = true;
+                if (e.action == MouseAction::Release && pressedHere) return;
+                break;
+        }
     }
 }
 

@@ -63,11 +63,14 @@ private:
     void route(const Event& e);
     void routeMouse(const Event& e);
     void reportUntrapped(int number);
+    // F1: the box of keys over the screen until Esc, Enter, F1 or a click; nothing else changes.
+    void showKeys();
 
     Backend& backend_;
     Screen screen_;
     ScreenSettings settings_;
     std::vector<Form*> shown_;  // bottom to top
+    bool keysShown_ = false;
 
     // Mouse state: where the left button went down, and the last click, for double clicks.
     bool pressed_ = false;

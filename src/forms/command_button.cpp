@@ -82,6 +82,9 @@ void CommandButton::paint(Painter& p, bool focused) {
     const Color fg = focused ? Color(app().setting(setting::FocusFore)) : fore;
     const Color bg = focused ? Color(app().setting(setting::FocusBack)) : back;
     p.cells(x, row, glyphs, fg, bg);
+    // The cursor on the caption's first character (after its blank).
+    if (focused && !glyphs.empty())
+        p.screen().cursor = Cursor{glyphs.size() > 1 ? x + 1 : x, row, false};
 }
 
 }  // namespace forms

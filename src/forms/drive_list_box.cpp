@@ -27,6 +27,7 @@ void DriveListBox::paint(Painter& p, bool focused) {
     p.fill(Rect{r.x, r.y, textWidth, 1}, U' ', fg, bg);
     p.text(r.x, r.y, textWidth, rowText(0), fg, bg);
     if (r.w > 1) p.put(r.right() - 1, r.y, U'\u25BC', fore, back);
+    if (focused) p.screen().cursor = Cursor{r.x, r.y, false};
 }
 
 }  // namespace forms

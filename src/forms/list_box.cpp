@@ -123,11 +123,17 @@ void ListControl::paint(Painter& p, bool focused) {
     const Rect r = screenRect();
     const Color fore = foreColor();
     const Color back = backColor();
-    p.fill(r, U' ', fore, back);
-    p.box(r, fore, back);
     const Rect in = innerRect();
     const int count = rowCount();
     scrollTo(top_);
+    // A focused list shows its focus on the selected row; with no row selected, or the selected
+    // row scrolled out of sight, its frame shows it in the focus colours instead.
+    const bool selectionShown = index_ >= top_ && index_ < top_ + in.h;
+    const bool frameMark = focused && !selectionShown;
+    const Color frameFg = frameMark ? Color(app().setting(setting::FocusFore)) : fore;
+    const Color frameBg = frameMark ? Color(app().setting(setting::FocusBack)) : back;
+    p.fill(r, U' ', fore, back);
+    p.box(r, frameFg, frameBg);
     const Color selBack = focused ? Color(app().setting(setting::SelectionBack)) : fore;
     const Color selFore = focused ? Color(app().setting(setting::SelectionFore)) : back;
     for (int i = 0; i < in.h && top_ + i < count; ++i) {
@@ -141,8 +147,8 @@ void ListControl::paint(Painter& p, bool focused) {
     if (count > in.h && in.h >= 2) {
         const int x = r.right() - 1;
         const Color bar = static_cast<Color>(app().setting(setting::ScrollBarFore));
-        p.put(x, in.y, U'\u25B2', fore, back);
-        p.put(x, in.bottom() - 1, U'\u25BC', fore, back);
+        p.put(x, in.y, U'\u25B2', frameFg, frameBg);
+        p.put(x, in.bottom() - 1, U'\u25BC', frameFg, frameBg);
         const int track = in.h - 2;
         if (track > 0) {
             for (int k = 0; k < track; ++k)
@@ -152,6 +158,9 @@ void ListControl::paint(Painter& p, bool focused) {
             p.put(x, in.y + 1 + pos, U'\u2588', bar, back);
         }
     }
+    // The cursor on the selected row, else on the first: where a screen reader looks.
+    if (focused && !in.empty())
+        p.screen().cursor = Cursor{in.x, selectionShown ? in.y + index_ - top_ : in.y, false};
 }
 
 void ListBox::addItem(std::string item) {

@@ -293,6 +293,13 @@ void MenuBar::paintDrops(Painter& p, const int* s) {
             if (!n.children.empty()) p.put(line.right() - 2, y, U'\u25BA', fg, bg);
         }
     }
+    // The cursor on the highlighted item's caption: in the last open drop-down, else on the bar.
+    if (!drops_.empty()) {
+        const Drop& d = drops_.back();
+        p.screen().cursor = Cursor{d.box.x + 2, d.box.y + 1 + std::max(0, d.selected), false};
+    } else if (active_ && static_cast<std::size_t>(barIndex_) < barX_.size()) {
+        p.screen().cursor = Cursor{barX_[static_cast<std::size_t>(barIndex_)] + 1, barRow_, false};
+    }
 }
 
 }  // namespace forms

@@ -1,5 +1,8 @@
 #include "forms/picture_box.h"
 
+#include "forms/application.h"
+#include "forms/settings.h"
+
 namespace forms {
 
 bool PictureBox::border() const {
@@ -27,13 +30,21 @@ const std::vector<std::string>& PictureBox::lines() const {
     return touch(), lines_;
 }
 
-void PictureBox::paint(Painter& p, bool) {
+void PictureBox::paint(Painter& p, bool focused) {
     const Rect r = screenRect();
     p.fill(r, U' ', foreColor(), backColor());
-    if (border_) p.box(r, foreColor(), backColor());
+    // A focused box shows the focus on its frame, in the focus colours.
+    if (border_) {
+        if (focused)
+            p.box(r, Color(app().setting(setting::FocusFore)),
+                  Color(app().setting(setting::FocusBack)));
+        else
+            p.box(r, foreColor(), backColor());
+    }
     const Rect in = innerRect();
     for (std::size_t i = 0; i < lines_.size() && static_cast<int>(i) < in.h; ++i)
         p.text(in.x, in.y + static_cast<int>(i), in.w, lines_[i], foreColor(), backColor());
+    if (focused && !in.empty()) p.screen().cursor = Cursor{in.x, in.y, false};
 }
 
 }  // namespace forms

@@ -77,7 +77,9 @@ CursesColors mapColors(forms::Color fg, forms::Color bg, int colors) {
     if (colors >= 16) return {cursesColor(fg & 15), cursesColor(bg & 15), false, false};
     if (colors >= 8) return {cursesColor(fg & 7), cursesColor(bg & 7), (fg & 8) != 0, false};
     const auto light = [](forms::Color c) { return c == 7 || c >= 9; };
-    return {7, 0, (fg & 8) != 0, light(bg) && !light(fg)};
+    // Dark grey is the one bright colour that is weaker than grey: dim, never bold.
+    const bool darkGrey = (fg & 15) == 8;
+    return {7, 0, (fg & 8) != 0 && !darkGrey, light(bg) && !light(fg), darkGrey};
 }
 
 Fallback asciiFallback(char32_t glyph) {
@@ -85,8 +87,10 @@ Fallback asciiFallback(char32_t glyph) {
     const auto* end = std::end(kGlyphs);
     const auto* it = std::lower_bound(std::begin(kGlyphs), end, glyph,
                                       [](const GlyphEntry& e, char32_t g) { return e.glyph < g; });
-    if (it != end && it->glyph == glyph) return it->fallback;
-    return {false, '?'};
+    if (it == end || it->glyph != glyph) return {false, '?'};
+    Fallback f = it->fallback;
+    f.bold = (glyph >= U'\u2550' && glyph <= U'\u256C') || glyph == U'\u00AB' || glyph == U'\u00BB';
+    return f;
 }
 
 bool isUnsafeGlyph(char32_t glyph) {

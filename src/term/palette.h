@@ -17,17 +17,21 @@ struct CursesColors {
     short bg = 0;
     bool bold = false;     // stands for a bright foreground on an eight-colour terminal
     bool reverse = false;  // stands for a light background on a terminal without colours
+    bool dim = false;      // stands for dark grey (disabled items) on a terminal without colours
 };
 
-// The curses colours of a cell on a terminal with `colors` colours (16 or more, 8, or 0).
+// The curses colours of a cell on a terminal with `colors` colours (16 or more, 8, or 0: the
+// monochrome palette, also used when the user asks for no colour).
 CursesColors mapColors(forms::Color fg, forms::Color bg, int colors);
 
 // What to draw for a glyph on a terminal that cannot show Unicode: a line-drawing character
 // of the alternate character set (by its VT100 letter, e.g. 'q' for a horizontal line) or a
-// plain ASCII character.
+// plain ASCII character. Double lines and the double angle quotes, which mark the default
+// button, have only single-line and ASCII likenesses there, so they are drawn bold as well.
 struct Fallback {
     bool acs = false;
     char ch = '?';
+    bool bold = false;
 };
 Fallback asciiFallback(char32_t glyph);
 

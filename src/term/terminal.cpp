@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "term/input_decoder.h"
+#include "term/layout.h"
 #include "term/palette.h"
 #include "term/signals.h"
 #include "term/terminfo_check.h"
@@ -34,9 +35,6 @@ namespace {
 // a combined "ESC [ ? 1000 ; 1006 h".
 constexpr std::string_view kMouseOn[] = {"\x1b[?1000h", "\x1b[?1006h"};
 constexpr std::string_view kMouseOff[] = {"\x1b[?1006l", "\x1b[?1000l"};
-
-constexpr int kMinWidth = forms::kScreenWidth;
-constexpr int kMinHeight = 24;  // no window uses the 25th row, so 24 rows lose only desktop
 
 // How long one of our own writes may wait on a terminal that does not read: long enough for a
 // slow line, short enough that a frozen one cannot hold the program.
@@ -51,6 +49,12 @@ std::int64_t monotonicMs() {
     timespec ts{};
     clock_gettime(CLOCK_MONOTONIC, &ts);
     return static_cast<std::int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1'000'000;
+}
+
+// The informal convention of no-color.org: set and not empty asks for no colour.
+bool noColorAsked() {
+    const char* v = std::getenv("NO_COLOR");
+    return v != nullptr && *v != '\0';
 }
 
 bool localeIsUtf8() {
@@ -163,10 +167,11 @@ public:
         scrollok(stdscr, FALSE);
         leaveok(stdscr, FALSE);
         typeahead(-1);  // curses never reads our input, not even to cut a refresh short
-        if (has_colors()) {
+        if (has_colors() && !noColorAsked()) {
             start_color();
             colors_ = COLORS >= 16 ? 16 : (COLORS >= 8 ? 8 : 0);
         }
+        dim_ = (termattrs() & A_DIM) != 0;
         setCursor(false);
         cchar_t blank;
         setBlank(blank, 7, 0);
@@ -244,23 +249,30 @@ private:
         return pairs_[key];  // 0 (the terminal's own colours) only when pairs ran out
     }
 
+    attr_t attributesOf(const CursesColors& c) const {
+        attr_t attrs = A_NORMAL;
+        if (c.bold) attrs |= A_BOLD;
+        if (c.reverse) attrs |= A_REVERSE;
+        if (c.dim && dim_) attrs |= A_DIM;  // else plain: weaker than bold all the same
+        return attrs;
+    }
+
     void setBlank(cchar_t& cell, forms::Color fg, forms::Color bg) {
         const CursesColors c = mapColors(fg, bg, colors_);
         const wchar_t wch[2] = {L' ', 0};
-        setcchar(&cell, wch, c.bold ? A_BOLD : A_NORMAL, pairFor(c), nullptr);
+        setcchar(&cell, wch, attributesOf(c), pairFor(c), nullptr);
     }
 
     void drawCell(int y, int x, const forms::Cell& cell) {
         const CursesColors c = mapColors(cell.fg, cell.bg, colors_);
-        attr_t attrs = A_NORMAL;
-        if (c.bold) attrs |= A_BOLD;
-        if (c.reverse) attrs |= A_REVERSE;
+        attr_t attrs = attributesOf(c);
         wchar_t wch[2] = {0, 0};
         const char32_t glyph = isUnsafeGlyph(cell.ch) ? U'?' : cell.ch;
         if (glyph < 0x7F || (utf8_ && wcwidth(static_cast<wchar_t>(glyph)) == 1)) {
             wch[0] = static_cast<wchar_t>(glyph);
         } else {
             const Fallback f = asciiFallback(glyph);
+            if (f.bold) attrs |= A_BOLD;
             if (f.acs) {
                 const chtype acs = NCURSES_ACS(f.ch);
                 wch[0] = static_cast<wchar_t>(acs & A_CHARTEXT);
@@ -274,46 +286,65 @@ private:
         mvwadd_wch(stdscr, y, x, &cc);  // ERR in the bottom-right corner, yet drawn
     }
 
-    // Draws the last presented screen. Only the cells that differ from what curses already
-    // holds are touched, so a keystroke costs work in proportion to what it changed; `full`
-    // redraws everything (after a resize, or when the size notice was up).
+    // Draws the last presented screen in the middle of the terminal. Only the cells that differ
+    // from what curses already holds are touched, so a keystroke costs work in proportion to what
+    // it changed; `full` redraws everything (after a resize, or when the size notice was up).
     void paint(bool full = false) {
         int rows = 0;
         int cols = 0;
         getmaxyx(stdscr, rows, cols);
-        const bool small = rows < kMinHeight || cols < kMinWidth;
-        const int height = std::min(rows, forms::kScreenHeight);
+        const bool small = rows < kMinRows || cols < kMinColumns;
         if (small) {
-            werase(stdscr);
-            const std::string notice = "Z38 needs an 80 x 24 terminal; this one is " +
-                                       std::to_string(cols) + " x " + std::to_string(rows);
-            mvwaddnstr(stdscr, 0, 0, notice.c_str(), cols);
+            drawNotice(cols, rows);
             setCursor(false);
             drawn_.reset();
         } else if (last_) {
-            if (full || !drawn_ || drawnHeight_ != height) {
+            const Layout at = screenLayout(cols, rows);
+            if (full || !drawn_ || drawnLayout_ != at) {
                 werase(stdscr);
-                for (int y = 0; y < height; ++y)
+                for (int y = 0; y < at.rows; ++y)
                     for (int x = 0; x < forms::kScreenWidth; ++x)
-                        drawCell(y, x, last_->at(x, y));
+                        drawCell(at.top + y, at.left + x, last_->at(x, y));
+                if (at.hintRow >= 0) drawHints(at);
             } else {
-                for (int y = 0; y < height; ++y)
+                for (int y = 0; y < at.rows; ++y)
                     for (int x = 0; x < forms::kScreenWidth; ++x)
-                        if (!(last_->at(x, y) == drawn_->at(x, y))) drawCell(y, x, last_->at(x, y));
+                        if (!(last_->at(x, y) == drawn_->at(x, y)))
+                            drawCell(at.top + y, at.left + x, last_->at(x, y));
             }
             drawn_ = *last_;
-            drawnHeight_ = height;
+            drawnLayout_ = at;
+            // The cursor goes to the focused control even while hidden: screen readers and
+            // braille displays follow its position.
             const forms::Cursor& cursor = last_->cursor;
-            const bool shown =
-                cursor.visible && forms::Screen::contains(cursor.x, cursor.y) && cursor.y < height;
-            setCursor(shown);
-            // A hidden cursor is left where the last cell was drawn, rather than moved back to a
-            // place nobody sees.
-            leaveok(stdscr, shown ? FALSE : TRUE);
-            if (shown) wmove(stdscr, cursor.y, cursor.x);
+            const bool onScreen = forms::Screen::contains(cursor.x, cursor.y) && cursor.y < at.rows;
+            setCursor(cursor.visible && onScreen);
+            leaveok(stdscr, onScreen ? FALSE : TRUE);
+            if (onScreen) wmove(stdscr, at.top + cursor.y, at.left + cursor.x);
         }
         tooSmall_ = small;
         wrefresh(stdscr);
+    }
+
+    // The size notice, centred, in the terminal's own colours.
+    void drawNotice(int cols, int rows) {
+        werase(stdscr);
+        const auto lines = sizeNotice(cols, rows);
+        const int top = (rows - static_cast<int>(lines.size())) / 2;
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            const int len = static_cast<int>(lines[i].size());
+            mvwaddnstr(stdscr, top + static_cast<int>(i), (cols - len) / 2, lines[i].c_str(), len);
+        }
+    }
+
+    // The key hints on the row below the screen, level with the main window's frame.
+    void drawHints(const Layout& at) {
+        forms::Cell cell{U' ', 7, 0};
+        const std::string_view hints = kKeyHints;
+        for (std::size_t i = 0; i < hints.size(); ++i) {
+            cell.ch = static_cast<char32_t>(hints[i]);
+            drawCell(at.hintRow, at.left + 2 + static_cast<int>(i), cell);
+        }
     }
 
     void resize() {
@@ -434,6 +465,10 @@ private:
 
     void enqueue(const std::vector<forms::Event>& events) {
         const std::int64_t now = monotonicMs();
+        int rows = 0;
+        int cols = 0;
+        getmaxyx(stdscr, rows, cols);
+        const Layout at = screenLayout(cols, rows);  // where the user sees the screen
         for (forms::Event e : events) {
             // The three keys of the terminal itself work everywhere, the size notice included.
             if (isCtrl(e, U'c')) {
@@ -449,7 +484,11 @@ private:
             }
             // While the size notice hides the screen, input would act on windows nobody sees.
             if (tooSmall_ && e.type != forms::Event::Type::Quit) continue;
-            if (e.type == forms::Event::Type::Mouse && !forms::Screen::contains(e.x, e.y)) continue;
+            if (e.type == forms::Event::Type::Mouse) {
+                e.x -= at.left;
+                e.y -= at.top;
+                if (!forms::Screen::contains(e.x, e.y) || e.y >= at.rows) continue;
+            }
             e.timeMs = now;
             queue_.push_back(e);
         }
@@ -462,7 +501,7 @@ private:
     File in_;
     CursesSession session_;
     bool utf8_;
-    int colors_ = 0;
+    int colors_ = 0;  // 0: the monochrome palette
     std::array<short, 256> pairs_{};
     short nextPair_ = 1;
     bool cursorVisible_ = true;
@@ -473,7 +512,8 @@ private:
     bool endOfInput_ = false;
     std::optional<forms::Screen> last_;   // the screen the toolkit presented last
     std::optional<forms::Screen> drawn_;  // what curses holds now
-    int drawnHeight_ = 0;
+    Layout drawnLayout_;                  // where it holds it
+    bool dim_ = false;                    // the terminal can draw dim text
 };
 
 Terminal::Terminal(int inFd, int outFd) : impl_(std::make_unique<Impl>(inFd, outFd)) {}

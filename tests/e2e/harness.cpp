@@ -508,6 +508,19 @@ Cell PtySession::cell(int x, int y) const {
     return result;
 }
 
+CellStyle PtySession::style(int x, int y) const {
+    (void)cell(x, y);  // the same range check
+    VTermScreenCell raw{};
+    vterm_screen_get_cell(screen_, VTermPos{y, x}, &raw);
+    return {raw.attrs.bold != 0, raw.attrs.reverse != 0};
+}
+
+Position PtySession::cursor() const {
+    VTermPos p{};
+    vterm_state_get_cursorpos(vterm_obtain_state(vterm_.get()), &p);
+    return {p.col, p.row};
+}
+
 std::string PtySession::rowText(int y) const {
     std::string text;
     for (int x = 0; x < columns_; ++x)

@@ -60,6 +60,13 @@ struct Cell {
 };
 std::ostream& operator<<(std::ostream& out, const Cell& cell);
 
+// What a cell shows besides its glyph and colours. libvterm keeps no dim (faint) attribute.
+struct CellStyle {
+    bool bold = false;
+    bool reverse = false;
+    friend bool operator==(const CellStyle&, const CellStyle&) = default;
+};
+
 // Builds a cell from text-mode colour numbers, so expectations read like the window tables.
 Cell textModeCell(std::string glyph, int fgTextMode, int bgTextMode);
 
@@ -144,6 +151,9 @@ public:
     int columns() const { return columns_; }
     int rows() const { return rows_; }
     Cell cell(int x, int y) const;
+    CellStyle style(int x, int y) const;
+    // Where the terminal's cursor stands, shown or not.
+    Position cursor() const;
     std::string rowText(int y) const;
     std::string screenText() const;  // rows joined by '\n'
     std::optional<Position> find(std::string_view text) const;

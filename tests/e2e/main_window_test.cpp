@@ -267,17 +267,18 @@ INSTANTIATE_TEST_SUITE_P(TermAndHup, EndBySignal, testing::Values(SIGTERM, SIGHU
                                                           : std::string("SIGHUP");
                          });
 
-// Exactly one row holds text, and it names the width the program needs.
+// Only the notice is on show: it names the size the program needs and the way out.
 bool sizeNotice(const PtySession& s) {
-    int written = 0;
-    bool namesWidth = false;
+    std::string words;
     for (int y = 0; y < s.rows(); ++y) {
         std::string row = s.rowText(y);
         if (blank(row)) continue;
-        ++written;
-        namesWidth = row.find("80") != std::string::npos;
+        const auto first = row.find_first_not_of(' ');
+        words +=
+            (words.empty() ? "" : " ") + row.substr(first, row.find_last_not_of(' ') - first + 1);
     }
-    return written == 1 && namesWidth;
+    return words.find("80 x 24") != std::string::npos &&
+           words.find("Ctrl+C") != std::string::npos && words.find("\u2591") == std::string::npos;
 }
 
 TEST_F(MainWindow, TooSmallATerminalShowsANoticeUntilResizedBack) {
@@ -299,21 +300,10 @@ TEST_F(MainWindow, TooSmallATerminalShowsANoticeUntilResizedBack) {
     expectEndedCleanly(*small);
 }
 
-TEST_F(MainWindow, WorksOn80x24AndLeavesALargerTerminalDarkBeyond80x25) {
+TEST_F(MainWindow, WorksOn80x24) {
     auto common = start(80, 24);
     ASSERT_TRUE(common->waitFor([&] { return mainWindowComplete(*common); }, kDefaultTimeout,
                                 "the main window on 80x24"));
-
-    auto large = start(100, 30);
-    ASSERT_TRUE(large->waitFor([&] { return mainWindowComplete(*large); }, kDefaultTimeout,
-                               "the main window on 100x30"));
-    for (int y = 0; y < 30; ++y) {
-        for (int x = y < 25 ? 80 : 0; x < 100; ++x) {
-            Cell c = large->cell(x, y);
-            ASSERT_EQ(c.glyph, " ") << x << ", " << y << "\n" << large->dump();
-            ASSERT_TRUE(c.bg == -1 || c.bg == 0) << c << " at " << x << ", " << y;
-        }
-    }
 }
 
 }  // namespace

@@ -152,9 +152,8 @@ TEST_P(ResizeUnderAWindow, ShowsTheNoticeThenTheSameWindowThatStillTakesKeys) {
     const std::string beforeText = s->screenText();
 
     s->resize(c.columns, c.rows);
-    ASSERT_TRUE(
-        s->waitFor([&] { return s->rowText(0).starts_with("Z38 needs") && !s->find("\u2591"); },
-                   kDefaultTimeout, "the size notice alone"));
+    ASSERT_TRUE(s->waitFor([&] { return s->find("Z38 needs") && !s->find("\u2591"); },
+                           kDefaultTimeout, "the size notice alone"));
     // Keys for a window nobody can see are not acted on.
     s->press(c.key);
     s->settle();

@@ -25,6 +25,22 @@ TEST(Palette, EightColourTerminalsShowBrightForegroundsAsBold) {
     EXPECT_FALSE(term::mapColors(7, 1, 0).reverse);
 }
 
+// Without colours, bright text is bold, but dark grey (disabled menu items and controls) is
+// weaker than the rest: dim, never bold.
+TEST(Palette, MonochromeDrawsDarkGreyDimAndBrightBold) {
+    const term::CursesColors disabled = term::mapColors(8, 7, 0);
+    EXPECT_TRUE(disabled.dim);
+    EXPECT_FALSE(disabled.bold);
+    EXPECT_TRUE(disabled.reverse);  // on the same light ground as an enabled item
+    const term::CursesColors enabled = term::mapColors(0, 7, 0);
+    EXPECT_FALSE(enabled.dim || enabled.bold);
+    const term::CursesColors bright = term::mapColors(15, 0, 0);
+    EXPECT_TRUE(bright.bold);
+    EXPECT_FALSE(bright.dim);
+    EXPECT_FALSE(term::mapColors(8, 7, 8).dim) << "colour terminals show dark grey as it is";
+    EXPECT_FALSE(term::mapColors(8, 7, 256).dim);
+}
+
 TEST(Palette, FallbackGlyphs) {
     struct Case {
         char32_t glyph;
@@ -43,6 +59,12 @@ TEST(Palette, FallbackGlyphs) {
         EXPECT_EQ(f.acs, c.acs) << static_cast<unsigned>(c.glyph);
         EXPECT_EQ(f.ch, c.ch) << static_cast<unsigned>(c.glyph);
     }
+    // The default button's double lines and « » keep a mark of their own: bold.
+    for (const char32_t g :
+         {U'\u2550', U'\u2551', U'\u2554', U'\u255D', U'\u256C', U'\u00AB', U'\u00BB'})
+        EXPECT_TRUE(term::asciiFallback(g).bold) << static_cast<unsigned>(g);
+    for (const char32_t g : {U'a', U'<', U'\u2500', U'\u2502', U'\u250C', U'\u2591', U'\u263A'})
+        EXPECT_FALSE(term::asciiFallback(g).bold) << static_cast<unsigned>(g);
 }
 
 TEST(Palette, ControlCodesAreUnsafeGlyphs) {

@@ -153,6 +153,16 @@ public:
         }
         return s;
     }
+    bool bold(int x, int y) const {
+        VTermScreenCell c{};
+        vterm_screen_get_cell(screen_, VTermPos{y, x}, &c);
+        return c.attrs.bold != 0;
+    }
+    bool reverse(int x, int y) const {
+        VTermScreenCell c{};
+        vterm_screen_get_cell(screen_, VTermPos{y, x}, &c);
+        return c.attrs.reverse != 0;
+    }
     VTermPos cursor() const {
         VTermPos p{};
         vterm_state_get_cursorpos(vterm_obtain_state(vt_), &p);
@@ -198,6 +208,9 @@ TEST_F(TerminalTest, TurnsMouseReportingOnAsTwoSequencesAndOffAgain) {
 }
 
 TEST_F(TerminalTest, PaintsCellsInTextModeColoursAndNeverSendsControls) {
+    // 100 x 30: the screen stands 10 columns in, and 2 rows down above the row of key hints.
+    constexpr int kLeft = 10;
+    constexpr int kTop = 2;
     Pty pty(100, 30);
     Emulator vt(100, 30);
     term::Terminal t(pty.slave(), pty.slave());
@@ -209,27 +222,34 @@ TEST_F(TerminalTest, PaintsCellsInTextModeColoursAndNeverSendsControls) {
     vt.feed(out);
 
     // Text-mode blue (1) is curses blue (4); bright white stays 15; text-mode red (4) is 1.
-    EXPECT_EQ(vt.cell(0, 0).ch, U'A');
-    EXPECT_EQ(vt.cell(0, 0).fg, 15);
-    EXPECT_EQ(vt.cell(0, 0).bg, 4);
-    EXPECT_EQ(vt.cell(1, 0).ch, U'\u2500');
-    EXPECT_EQ(vt.cell(1, 0).fg, 11);  // yellow
-    EXPECT_EQ(vt.cell(1, 0).bg, 1);
-    EXPECT_EQ(vt.cell(2, 0).ch, U'?');
-    EXPECT_EQ(vt.cell(3, 0).ch, U'?');
-    EXPECT_EQ(vt.cell(4, 0).ch, U'\u2591');
-    EXPECT_EQ(vt.cell(4, 0).bg, 6);  // cyan
-    EXPECT_EQ(vt.cell(79, 24).ch, U'X');
+    const auto at = [&](int x, int y) { return vt.cell(kLeft + x, kTop + y); };
+    EXPECT_EQ(at(0, 0).ch, U'A');
+    EXPECT_EQ(at(0, 0).fg, 15);
+    EXPECT_EQ(at(0, 0).bg, 4);
+    EXPECT_EQ(at(1, 0).ch, U'\u2500');
+    EXPECT_EQ(at(1, 0).fg, 11);  // yellow
+    EXPECT_EQ(at(1, 0).bg, 1);
+    EXPECT_EQ(at(2, 0).ch, U'?');
+    EXPECT_EQ(at(3, 0).ch, U'?');
+    EXPECT_EQ(at(4, 0).ch, U'\u2591');
+    EXPECT_EQ(at(4, 0).bg, 6);  // cyan
+    EXPECT_EQ(at(79, 24).ch, U'X');
     EXPECT_EQ(out.find("\x1b\x1b"), std::string::npos);
     EXPECT_EQ(out.find("\xc2\x9b"), std::string::npos);
 
-    // Beyond the 80 x 25 screen the terminal stays blank and black.
-    for (const auto& [x, y] : {std::pair{80, 0}, std::pair{99, 29}, std::pair{10, 25}}) {
-        EXPECT_EQ(vt.cell(x, y).ch, U' ') << x << "," << y;
-        EXPECT_TRUE(vt.cell(x, y).bg == 0 || vt.cell(x, y).bg == -1) << x << "," << y;
+    // Around the 80 x 25 screen the terminal stays blank and black, but for the key hints.
+    const std::string hints = "F1 keys  F10 menu  Ctrl+C quit";
+    EXPECT_EQ(vt.row(kTop + 25, 100).substr(kLeft + 2, hints.size()), hints);
+    for (int y = 0; y < 30; ++y) {
+        for (int x = 0; x < 100; ++x) {
+            const bool screen = x >= kLeft && x < kLeft + 80 && y >= kTop && y < kTop + 25;
+            if (screen || y == kTop + 25) continue;
+            ASSERT_EQ(vt.cell(x, y).ch, U' ') << x << "," << y;
+            ASSERT_TRUE(vt.cell(x, y).bg == 0 || vt.cell(x, y).bg == -1) << x << "," << y;
+        }
     }
-    EXPECT_EQ(vt.cursor().col, 5);
-    EXPECT_EQ(vt.cursor().row, 3);
+    EXPECT_EQ(vt.cursor().col, kLeft + 5);
+    EXPECT_EQ(vt.cursor().row, kTop + 3);
 
     // A second present of the same screen sends next to nothing.
     const std::size_t before = out.size();
@@ -238,23 +258,105 @@ TEST_F(TerminalTest, PaintsCellsInTextModeColoursAndNeverSendsControls) {
     EXPECT_LT(pty.output().size() - before, 16u);
 }
 
+// The cursor follows the focused control even while hidden: screen readers go by its place.
+TEST_F(TerminalTest, HiddenCursorStillStandsWhereTheScreenPutsIt) {
+    Pty pty(80, 25);
+    Emulator vt(80, 25);
+    term::Terminal t(pty.slave(), pty.slave());
+    forms::Screen s = sampleScreen();
+    for (const forms::Cursor c : {forms::Cursor{7, 9, false}, forms::Cursor{70, 20, false}}) {
+        s.cursor = c;
+        s.put(c.x + 1, c.y, U'Y', 0, 7);  // a change elsewhere, so the cursor must come back
+        t.present(s);
+        pty.waitQuiet();
+        vt.feed(pty.output());
+        EXPECT_EQ(vt.cursor().col, c.x);
+        EXPECT_EQ(vt.cursor().row, c.y);
+    }
+}
+
 TEST_F(TerminalTest, WithoutUtf8DrawsLinesAndShadesFromTheAlternateSet) {
     std::setlocale(LC_ALL, "C");
-    // Larger than the screen: libvterm scrolls when curses fills its bottom-right cell.
+    // Larger than the screen: libvterm scrolls when curses fills its bottom-right cell. The
+    // screen stands 5 columns in and 2 rows down.
     Pty pty(90, 30);
     Emulator vt(90, 30);
     term::Terminal t(pty.slave(), pty.slave());
     forms::Screen s = sampleScreen();
     s.put(5, 0, U'\u00e9', 7, 0);
     s.put(6, 0, U'\u263a', 7, 0);
+    // The default button's double line and the message box's « », beside their plain forms.
+    s.put(7, 0, U'\u2550', 0, 7);
+    s.put(8, 0, U'\u2554', 0, 7);
+    s.put(9, 0, U'\u00ab', 0, 7);
+    s.put(10, 0, U'<', 0, 7);
     t.present(s);
     pty.waitQuiet();
     const std::string out = pty.output();
     vt.feed(out);
-    EXPECT_EQ(vt.cell(1, 0).ch, U'\u2500');  // the emulator's rendering of the line character
-    EXPECT_EQ(vt.cell(5, 0).ch, U'e');
-    EXPECT_EQ(vt.cell(6, 0).ch, U'?');
+    EXPECT_EQ(vt.cell(5 + 1, 2).ch, U'\u2500');  // the emulator's rendering of the line character
+    EXPECT_EQ(vt.cell(5 + 5, 2).ch, U'e');
+    EXPECT_EQ(vt.cell(5 + 6, 2).ch, U'?');
     EXPECT_EQ(out.find("\xe2"), std::string::npos) << "no UTF-8 sent";
+
+    // Double lines fall back to single ones, and « to <: drawn bold, so the default button
+    // still stands out from the others.
+    EXPECT_EQ(vt.cell(5 + 7, 2).ch, U'\u2500');
+    EXPECT_EQ(vt.cell(5 + 8, 2).ch, U'\u250c');
+    EXPECT_EQ(vt.cell(5 + 9, 2).ch, U'<');
+    for (int x : {7, 8, 9})
+        EXPECT_TRUE(vt.bold(5 + x, 2)) << x;
+    for (int x : {1, 10})
+        EXPECT_FALSE(vt.bold(5 + x, 2)) << x;
+}
+
+// NO_COLOR set and not empty: the monochrome palette, in the terminal's own colours, with the
+// dark grey of disabled items dim rather than bold.
+TEST_F(TerminalTest, NoColorDrawsWithoutColourAndDisabledTextDim) {
+    for (const char* value : {"1", ""}) {
+        SCOPED_TRACE(std::string("NO_COLOR=\"") + value + "\"");
+        setenv("NO_COLOR", value, 1);
+        const bool mono = *value != '\0';
+        Pty pty(81, 26);  // libvterm scrolls when curses fills its bottom-right cell
+        Emulator vt(81, 26);
+        {
+            term::Terminal t(pty.slave(), pty.slave());
+            forms::Screen s;
+            s.fill(forms::Cell{U' ', 0, 7});
+            s.put(0, 0, U'F', 0, 7);   // an enabled menu item
+            s.put(1, 0, U'V', 8, 7);   // a disabled one
+            s.put(2, 0, U'H', 15, 0);  // the highlighted one
+            s.put(3, 0, U'd', 7, 1);   // the desktop
+            t.present(s);
+            pty.waitQuiet();
+        }
+        unsetenv("NO_COLOR");
+        const std::string out = pty.output();
+        vt.feed(out);
+        if (!mono) {
+            EXPECT_EQ(vt.cell(0, 0).bg, 7);
+            EXPECT_EQ(vt.cell(3, 0).bg, 4);
+            continue;
+        }
+        for (int x = 0; x < 80; ++x) {
+            ASSERT_EQ(vt.cell(x, 0).fg, -1) << x;
+            ASSERT_EQ(vt.cell(x, 0).bg, -1) << x;
+        }
+        EXPECT_TRUE(vt.reverse(0, 0));
+        EXPECT_TRUE(vt.reverse(1, 0));
+        EXPECT_FALSE(vt.bold(1, 0)) << "a disabled item is never stronger than an enabled one";
+        EXPECT_FALSE(vt.bold(0, 0));
+        EXPECT_TRUE(vt.bold(2, 0));
+        EXPECT_FALSE(vt.reverse(3, 0));
+        // libvterm keeps no dim attribute: the V goes out after a dim, reversed rendition.
+        const std::size_t v = out.find('V');
+        ASSERT_NE(v, std::string::npos);
+        const std::size_t sgr = out.rfind("\x1b[", v);
+        ASSERT_NE(sgr, std::string::npos);
+        EXPECT_NE(out.substr(sgr, v - sgr).find(";2;7m"), std::string::npos)
+            << out.substr(sgr, v - sgr);
+        EXPECT_EQ(out.find("38;5;"), std::string::npos) << "no colour sent";
+    }
 }
 
 TEST_F(TerminalTest, SmallTerminalShowsANoticeUntilResized) {
@@ -334,9 +436,14 @@ TEST(JobControl, TellsAnOrphanedProcessGroupFromAJob) {
 TEST_F(TerminalTest, DecodesKeysAndMouseInsideTheScreenOnly) {
     Pty pty(100, 30);
     term::Terminal t(pty.slave(), pty.slave());
-    pty.send("\x1b[<0;95;4M\x1b[<0;3;30M\x1b[<0;3;4M\x1b[<0;3;4m\x1b[21;5~");
+    // The screen stands in the middle, from column 10 and row 2: reports beside it, on the
+    // row of key hints and beyond are dropped, the others come in screen cells.
+    pty.send(
+        "\x1b[<0;95;4M\x1b[<0;3;6M\x1b[<0;13;28M\x1b[<0;13;6M\x1b[<0;13;6m\x1b[<0;90;27M"
+        "\x1b[21;5~");
     EXPECT_EQ(forms::describe(t.nextEvent()), "Mouse Press 2,3 button 0");
     EXPECT_EQ(forms::describe(t.nextEvent()), "Mouse Release 2,3 button 0");
+    EXPECT_EQ(forms::describe(t.nextEvent()), "Mouse Press 79,24 button 0");
     const Event ctrlF10 = t.nextEvent();
     EXPECT_EQ(forms::describe(ctrlF10), "Key Ctrl+F10");
     EXPECT_GT(ctrlF10.timeMs, 0);

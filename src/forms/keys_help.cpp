@@ -1,0 +1,72 @@
+#include "forms/keys_help.h"
+
+#include <algorithm>
+#include <string_view>
+
+#include "forms/application.h"
+#include "forms/painter.h"
+#include "forms/settings.h"
+#include "text/utf8.h"
+
+namespace forms {
+namespace {
+
+struct KeyLine {
+    std::string_view keys;
+    std::string_view does;
+};
+
+constexpr KeyLine kLines[] = {
+    {"F10", "opens the menu bar; F10 or Esc leaves it"},
+    {"arrow keys", "move in menus, lists and the text box"},
+    {"Tab, Shift+Tab", "move to the next or the previous control"},
+    {"Enter", "presses the focused button, else the default"},
+    {"Esc", "presses Cancel; in a menu, closes one level"},
+    {"Space", "presses the focused button"},
+    {"Ctrl+F4, \u25A0", "closes the window (\u25A0: left of its title)"},
+    {"Ctrl+L", "draws the screen afresh"},
+    {"Ctrl+C", "quits the program"},
+    {"Ctrl+Z", "suspends it; fg in the shell brings it back"},
+    {"mouse", "clicks, double-clicks; the wheel scrolls lists"},
+};
+constexpr std::string_view kTitle = "Keys";
+constexpr std::string_view kFooter = "Esc, Enter or a click closes this box";
+constexpr int kKeysWidth = 16;
+
+int cellsOf(std::string_view s) {
+    return static_cast<int>(text::charCount(s));
+}
+
+}  // namespace
+
+void paintKeysHelp(Screen& screen, const Application& app) {
+    int inner = cellsOf(kFooter);
+    for (const KeyLine& l : kLines)
+        inner = std::max(inner, kKeysWidth + cellsOf(l.does));
+    const int lines = static_cast<int>(std::size(kLines));
+    const int w = inner + 4;
+    const int h = lines + 4;  // frame, the lines, a blank row, the footer
+    const Rect box{(kScreenWidth - w) / 2, std::max(0, (kScreenHeight - 1 - h) / 2), w, h};
+
+    const auto back = static_cast<Color>(app.setting(setting::MessageBack));
+    const auto fore = static_cast<Color>(app.setting(setting::MessageFore));
+    const auto frameBack = static_cast<Color>(app.setting(setting::ActiveTitleBack));
+    const auto frameFore = static_cast<Color>(app.setting(setting::ActiveTitleFore));
+    Painter p(screen, Rect{0, 0, kScreenWidth, kScreenHeight});
+    p.fill(box, U' ', fore, back);
+    p.box(box, frameFore, frameBack);
+    const std::string title = " " + std::string(kTitle) + " ";
+    p.text(box.x + (w - cellsOf(title)) / 2, box.y, cellsOf(title), title, frameFore, frameBack);
+
+    const int x = box.x + 2;
+    for (int i = 0; i < lines; ++i) {
+        const KeyLine& l = kLines[static_cast<std::size_t>(i)];
+        p.text(x, box.y + 1 + i, kKeysWidth, l.keys, fore, back);
+        p.text(x + kKeysWidth, box.y + 1 + i, inner - kKeysWidth, l.does, fore, back);
+    }
+    const int footer = cellsOf(kFooter);
+    p.text(x + (inner - footer) / 2, box.bottom() - 2, footer, kFooter, fore, back);
+    screen.cursor = Cursor{x, box.y + 1, false};
+}
+
+}  // namespace forms
