@@ -190,6 +190,15 @@ constexpr int kEndingSignals[] = {
 #endif
 };
 
+// The signals that, once the way out has begun, only ask again for what is under way.
+sigset_t lateSignals() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (const int sig : {SIGTERM, SIGHUP, SIGINT, SIGTSTP})
+        sigaddset(&set, sig);
+    return set;
+}
+
 bool isIgnored(int sig) {
     struct sigaction current {};
     return sigaction(sig, nullptr, &current) == 0 && !(current.sa_flags & SA_SIGINFO) &&
@@ -262,6 +271,10 @@ bool processGroupCanBeResumed() {
 
 SignalHandlers::SignalHandlers(int ttyFd) {
     if (signalTargets.pipeFd != -1) throw TerminalError("the terminal is already open");
+    // Held back by an earlier instance on its way out (see the destructor); this one answers
+    // them again.
+    const sigset_t late = lateSignals();
+    pthread_sigmask(SIG_UNBLOCK, &late, nullptr);
     int fds[2];
     if (pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0)
         throw TerminalError(std::string("cannot create a pipe: ") + std::strerror(errno));
@@ -320,6 +333,14 @@ SignalHandlers::SignalHandlers(int ttyFd) {
 }
 
 SignalHandlers::~SignalHandlers() {
+    if (signalTargets.leaving) {
+        // The program is ending as it was asked to. A quit or stop that comes in these last
+        // moments asks for the same thing: it must not meet the default action the handlers
+        // are about to give back, which would kill the process instead of letting it end with
+        // its own status. It stays pending until the process is gone.
+        const sigset_t late = lateSignals();
+        pthread_sigmask(SIG_BLOCK, &late, nullptr);
+    }
     if (haveTimer_) {
         signalTargets.haveTimer = 0;
         timer_delete(timer_);
