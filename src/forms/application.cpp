@@ -1,3 +1,9 @@
+// The event loop, in four parts:
+//   settings and services   the screen-wide settings, message boxes, ending the program
+//   the stack of forms      which forms are shown and which one is active
+//   painting                the screen composed afresh from the bottom form up, then presented
+//   routing input           keys and the mouse, each kind along its own numbered stages
+// and the box of keys that F1 shows over all of it.
 #include "forms/application.h"
 
 #include <algorithm>
@@ -10,6 +16,9 @@
 #include "text/cp437.h"
 
 namespace forms {
+
+// --- Settings and services ---
+// A setting out of range is an error of the caller; values are kept to their bits.
 
 Application::Application(Backend& backend) : backend_(backend) {}
 Application::~Application() = default;
@@ -34,6 +43,9 @@ void Application::end(int status) {
     throw EndProgram{status};
 }
 
+// --- The stack of forms ---
+// The last form shown is the active one; a form is on the stack at most once.
+
 Form* Application::activeForm() const {
     return shown_.empty() ? nullptr : shown_.back();
 }
@@ -51,12 +63,18 @@ void Application::removeShown(Form& f) {
     shown_.erase(std::remove(shown_.begin(), shown_.end(), &f), shown_.end());
 }
 
+// --- Painting ---
+// Layout first, for every shown form, then painting, which only reads it: what a click hits is
+// what the screen shows. A modal loop repaints before it waits for each event.
+
 void Application::repaint() {
     const auto fill =
         text::cp437ToUnicode(static_cast<std::uint8_t>(setting(setting::DesktopFill)));
     screen_.fill(Cell{fill, static_cast<Color>(setting(setting::DesktopFore)),
                       static_cast<Color>(setting(setting::DesktopBack))});
     screen_.cursor = Cursor{};
+    for (Form* f : shown_)
+        f->layout();
     for (Form* f : shown_)
         f->paint(screen_, f == shown_.back());
     if (!shown_.empty()) shown_.back()->paintMenus(screen_);
@@ -76,6 +94,11 @@ void Application::reportUntrapped(int number) {
     msgBox(standardText(number), msgbox::OkOnly, f ? f->caption() : std::string());
 }
 
+// --- Routing input ---
+// Every event goes to one routing function for its kind; each stage is a function that returns
+// whether it used the input, and the first that does ends the event's way. Ctrl+C, Ctrl+Z and
+// Ctrl+L never come here: the terminal acts on them itself.
+
 // An error that no handler trapped does not end the program: it is reported and the loop goes
 // on with the next event.
 void Application::dispatch(const Event& e) {
@@ -87,11 +110,7 @@ void Application::route(const Event& e) {
         case Event::Type::Quit:
             end(0);
         case Event::Type::Key:
-            if (e.key == Key::F1 && e.mods == 0 && !keysShown_) {
-                showKeys();
-                return;
-            }
-            if (Form* f = activeForm()) f->keyEvent(e);
+            routeKey(e);
             return;
         case Event::Type::Mouse:
             routeMouse(e);
@@ -99,6 +118,75 @@ void Application::route(const Event& e) {
     }
 }
 
+// A key, in this order:
+//  1. F1 shows the box of keys over whatever is up;
+//  2. the active form routes it (its menus, its own keys, the focused control, then Tab, Enter
+//     and Esc);
+//  3. a key that nothing used rings the bell.
+void Application::routeKey(const Event& e) {
+    if (keysBoxKey(e)) return;
+    if (activeFormKey(e)) return;
+    backend_.bell();
+}
+
+bool Application::keysBoxKey(const Event& e) {
+    if (e.key != Key::F1 || e.mods != 0 || keysShown_) return false;
+    showKeys();
+    return true;
+}
+
+bool Application::activeFormKey(const Event& e) {
+    Form* f = activeForm();
+    return f && f->keyEvent(e);
+}
+
+// The mouse, in this order; it never rings the bell:
+//  1. the wheel scrolls the control under the pointer;
+//  2. the left button: a press goes to the menus first; one they do not take may be the second
+//     press of a double click; a release on the cell of its press is a click (see ClickMachine).
+// Motion and the other buttons do nothing.
+void Application::routeMouse(const Event& e) {
+    if (wheel(e)) return;
+    leftButton(e);
+}
+
+bool Application::wheel(const Event& e) {
+    if (e.action != MouseAction::WheelUp && e.action != MouseAction::WheelDown) return false;
+    if (Form* f = activeForm()) f->mouseWheel(e.x, e.y, e.action == MouseAction::WheelUp ? -3 : 3);
+    return true;
+}
+
+bool Application::leftButton(const Event& e) {
+    if (e.button != 0) return false;
+    Form* f = activeForm();
+    if (!f) return false;
+    switch (e.action) {
+        case MouseAction::Press: {
+            const bool taken = f->mousePress(e.x, e.y);
+            if (clicks_.press(e.x, e.y, e.timeMs, taken) == ClickMachine::Press::DoubleClick)
+                f->mouseDoubleClick(e.x, e.y);
+            return true;
+        }
+        case MouseAction::Release:
+            switch (clicks_.release(e.x, e.y, e.timeMs)) {
+                case ClickMachine::Release::Ignored:
+                    return false;
+                case ClickMachine::Release::Taken:
+                    f->mouseRelease(e.x, e.y);
+                    return true;
+                case ClickMachine::Release::Click:
+                    f->mouseClick(e.x, e.y);
+                    return true;
+            }
+            return false;
+        default:
+            return false;
+    }
+}
+
+// --- The box of keys ---
+// F1 shows it over everything and it keeps all input until it closes; the forms below never
+// see what it took.
 void Application::showKeys() {
     struct Shown {
         bool& flag;
@@ -108,8 +196,7 @@ void Application::showKeys() {
         Shown& operator=(const Shown&) = delete;
     } shown(keysShown_);
     // A press from before the box, and a click that might pair with one after it, are over.
-    pressed_ = false;
-    haveClick_ = false;
+    clicks_.forget();
     bool pressedHere = false;
     for (;;) {
         repaint();
@@ -122,59 +209,13 @@ void Application::showKeys() {
                 if (e.mods == 0 &&
                     (e.key == Key::Escape || e.key == Key::Enter || e.key == Key::F1))
                     return;
+                backend_.bell();
                 break;
             case Event::Type::Mouse:
                 if (e.button != 0) break;
                 if (e.action == MouseAction::Press) pressedHere = true;
                 if (e.action == MouseAction::Release && pressedHere) return;
                 break;
-        }
-    }
-}
-
-void Application::routeMouse(const Event& e) {
-    Form* f = activeForm();
-    if (!f) return;
-    switch (e.action) {
-        case MouseAction::WheelUp:
-            f->mouseWheel(e.x, e.y, -3);
-            return;
-        case MouseAction::WheelDown:
-            f->mouseWheel(e.x, e.y, 3);
-            return;
-        case MouseAction::Move:
-            return;
-        case MouseAction::Press: {
-            if (e.button != 0) return;
-            const bool twice = haveClick_ && e.x == clickX_ && e.y == clickY_ &&
-                               e.timeMs - clickTime_ <= kDoubleClickMs;
-            haveClick_ = false;
-            pressed_ = true;
-            pressX_ = e.x, pressY_ = e.y;
-            swallowRelease_ = false;
-            pressTaken_ = f->mousePress(e.x, e.y);
-            if (!pressTaken_ && twice) {
-                swallowRelease_ = true;
-                f->mouseDoubleClick(e.x, e.y);
-            }
-            return;
-        }
-        case MouseAction::Release: {
-            if (e.button != 0 || !pressed_) return;
-            pressed_ = false;
-            if (pressTaken_) {
-                f->mouseRelease(e.x, e.y);
-                return;
-            }
-            if (swallowRelease_) {
-                swallowRelease_ = false;
-                return;
-            }
-            if (e.x != pressX_ || e.y != pressY_) return;
-            haveClick_ = true;
-            clickX_ = e.x, clickY_ = e.y, clickTime_ = e.timeMs;
-            f->mouseClick(e.x, e.y);
-            return;
         }
     }
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "forms/backend.h"
+#include "forms/click_machine.h"
 #include "forms/screen.h"
 #include "forms/settings.h"
 
@@ -56,14 +57,21 @@ public:
     void removeShown(Form& f);
     bool isShown(const Form& f) const;
     // The double-click interval, in milliseconds.
-    static constexpr std::int64_t kDoubleClickMs = 500;
+    static constexpr std::int64_t kDoubleClickMs = ClickMachine::kDoubleClickMs;
 
 private:
     void dispatch(const Event& e);
     void route(const Event& e);
+    void routeKey(const Event& e);
     void routeMouse(const Event& e);
+    // The stages of the routing; each returns whether it used the input.
+    bool keysBoxKey(const Event& e);
+    bool activeFormKey(const Event& e);
+    bool wheel(const Event& e);
+    bool leftButton(const Event& e);
     void reportUntrapped(int number);
-    // F1: the box of keys over the screen until Esc, Enter, F1 or a click; nothing else changes.
+    // F1: the box of keys over the screen until Esc, Enter, F1 or a click; other keys ring the
+    // bell, and nothing else changes.
     void showKeys();
 
     Backend& backend_;
@@ -72,14 +80,7 @@ private:
     std::vector<Form*> shown_;  // bottom to top
     bool keysShown_ = false;
 
-    // Mouse state: where the left button went down, and the last click, for double clicks.
-    bool pressed_ = false;
-    int pressX_ = -1, pressY_ = -1;
-    bool pressTaken_ = false;
-    bool swallowRelease_ = false;
-    bool haveClick_ = false;
-    int clickX_ = -1, clickY_ = -1;
-    std::int64_t clickTime_ = 0;
+    ClickMachine clicks_;
 };
 
 }  // namespace forms

@@ -273,6 +273,13 @@ bool Form::onControlBox(int x, int y) const {
     return p_.borderStyle == 1 && p_.controlBox && y == r.y && x == r.x + 1;
 }
 
+void Form::layout() {
+    if (!menu_ || menu_->empty()) return;
+    const Rect r = screenRect();
+    const Rect inner = p_.borderStyle == 1 ? r.inset(1) : r;
+    menu_->layout(inner.x, inner.right(), inner.y);
+}
+
 void Form::paint(Screen& screen, bool active) {
     const Rect r = screenRect();
     Painter p(screen, Rect{0, 0, kScreenWidth, kScreenHeight}.intersect(r));
@@ -305,7 +312,7 @@ void Form::paint(Screen& screen, bool active) {
         for (int i = 0; i < setting::Count; ++i)
             values[i] = s.setting(i);
         Painter bar = p.clipped(inner);
-        menu_->paint(bar, inner.x, inner.right(), inner.y, values);
+        menu_->paint(bar, values);
     }
     const Rect client = clientRect();
     for (Control* c : controls_) {
@@ -327,19 +334,39 @@ void Form::paintMenus(Screen& screen) {
     menu_->paintDrops(p, values);
 }
 
+// A key for the active form, in this order:
+//  1. the menus, while they are open or when F10 opens them (they keep every key then);
+//  2. Ctrl+F4 closes the form, as its control box does;
+//  3. the form's own keys, before its controls (previewKey);
+//  4. the focused control, when it can be reached;
+//  5. Tab and Shift+Tab move the focus; Enter presses the default button, Esc the cancel
+//     button, when there is one that can be reached.
+// A key no stage used is left to the caller, which rings the bell.
 bool Form::keyEvent(const Event& e) {
+    return menuKey(e) || closeKey(e) || previewKey(e) || focusedKey(e) || formKey(e);
+}
+
+bool Form::menuKey(const Event& e) {
+    if (!menu_ || menu_->empty()) return false;
+    if (!menu_->active() && !(e.key == Key::F10 && e.mods == 0)) return false;
+    layout();
     MenuItem* chosen = nullptr;
-    if (menu_ && !menu_->empty() && (menu_->active() || (e.key == Key::F10 && e.mods == 0))) {
-        menu_->key(e, chosen);
-        if (chosen && chosen->onClick) chosen->onClick();
-        return true;
-    }
-    if (e.key == Key::F4 && (e.mods & mod::Ctrl)) {
-        close();
-        return true;
-    }
-    if (previewKey(e)) return true;
-    if (focused_ && focused_->reachable() && focused_->key(e)) return true;
+    menu_->key(e, chosen);
+    if (chosen && chosen->onClick) chosen->onClick();
+    return true;
+}
+
+bool Form::closeKey(const Event& e) {
+    if (e.key != Key::F4 || !(e.mods & mod::Ctrl)) return false;
+    close();
+    return true;
+}
+
+bool Form::focusedKey(const Event& e) {
+    return focused_ && focused_->reachable() && focused_->key(e);
+}
+
+bool Form::formKey(const Event& e) {
     switch (e.key) {
         case Key::Tab:
             moveFocus((e.mods & mod::Shift) ? -1 : 1);
@@ -348,17 +375,13 @@ bool Form::keyEvent(const Event& e) {
             moveFocus(-1);
             return true;
         case Key::Enter:
-            if (default_ && default_->reachable()) {
-                pressButton(default_);
-                return true;
-            }
-            return false;
+            if (!default_ || !default_->reachable()) return false;
+            pressButton(default_);
+            return true;
         case Key::Escape:
-            if (cancel_ && cancel_->reachable()) {
-                pressButton(cancel_);
-                return true;
-            }
-            return false;
+            if (!cancel_ || !cancel_->reachable()) return false;
+            pressButton(cancel_);
+            return true;
         default:
             return false;
     }
@@ -378,6 +401,7 @@ Control* Form::controlAt(int x, int y) const {
 
 bool Form::mousePress(int x, int y) {
     if (!menu_ || menu_->empty()) return false;
+    layout();
     MenuItem* chosen = nullptr;
     return menu_->press(x, y, chosen);
 }

@@ -107,6 +107,8 @@ public:
     Rect screenRect() const;
     // The inner area below the menu bar, where controls are measured from.
     Rect clientRect() const;
+    // Places what painting and hit-testing read (the menu bar); painting only reads it.
+    void layout();
     void paint(Screen& screen, bool active);
     void paintMenus(Screen& screen);
     // Input for the active form; returns true when something used it.
@@ -138,6 +140,11 @@ private:
         bool closePressesCancel = false;
     };
     void touch() const;
+    // The stages of keyEvent(); each returns whether it used the key.
+    bool menuKey(const Event& e);
+    bool closeKey(const Event& e);
+    bool focusedKey(const Event& e);
+    bool formKey(const Event& e);
     std::vector<Control*> tabOrder() const;
     void moveFocus(int step);
     Control* controlAt(int x, int y) const;

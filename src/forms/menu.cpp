@@ -1,3 +1,9 @@
+// Menus, in five parts:
+//   items             a menu item's own properties, back to its design on unloading
+//   the tree          the bar, its drop-downs and their submenus, from the items' levels
+//   opening           which drop-downs are open, where they stand and what is selected in them
+//   keys, the mouse   the menus' share of input, each along its numbered stages
+//   layout, painting  the bar placed before it is painted; the open drop-downs drawn on top
 #include "forms/menu.h"
 
 #include <algorithm>
@@ -14,6 +20,9 @@ int cellsOf(std::string_view s) {
 }
 
 }  // namespace
+
+// --- Items ---
+// Captions and check marks are properties of the item; unloading its form restores the design.
 
 MenuItem::MenuItem(Form& form, std::string name, int level, std::string caption)
     : Control(form, std::move(name)),
@@ -38,6 +47,11 @@ void MenuItem::resetOwn() {
     checked_ = false;
 }
 
+// --- The tree ---
+// Items in display order: a level 0 item starts a bar item, a level 1 item joins its drop-down,
+// a level 2 item the submenu of the last level 1 item (the drop-down itself while it has none).
+// Items before the first bar item have no place and are left out.
+
 MenuBar::MenuBar(std::vector<MenuItem*> items) {
     for (MenuItem* m : items) {
         if (m->level() <= 0) {
@@ -51,6 +65,10 @@ MenuBar::MenuBar(std::vector<MenuItem*> items) {
         }
     }
 }
+
+// --- Opening ---
+// Only visible, enabled items that are not separators can be selected or chosen. A drop-down
+// stands below its bar item and a submenu beside its item, both kept on the screen.
 
 bool MenuBar::usable(const Node& n) const {
     return n.item->visible() && n.item->enabled() && !n.item->separator();
@@ -116,41 +134,60 @@ bool MenuBar::choose(MenuItem*& chosen) {
     return true;
 }
 
+// --- Keys ---
+// A key for the menus, in this order:
+//  1. with the menus closed, F10 opens the bar, with no drop-down; no other key is theirs;
+//  2. with them open, F10 and Esc close a level, the arrows, Home and End move, Enter chooses;
+//     every other key is kept as well, so nothing reaches the form behind an open menu.
 bool MenuBar::key(const Event& e, MenuItem*& chosen) {
     if (bar_.empty()) return false;
-    if (!active_) {
-        if (e.key != Key::F10) return false;
-        openBar(0, false);
-        return true;
-    }
-    const int n = static_cast<int>(bar_.size());
+    if (!active_) return openKey(e);
+    if (!closeKey(e) && !moveKey(e)) enterKey(e, chosen);
+    return true;
+}
+
+bool MenuBar::openKey(const Event& e) {
+    if (e.key != Key::F10) return false;
+    openBar(0, false);
+    return true;
+}
+
+bool MenuBar::closeKey(const Event& e) {
     switch (e.key) {
         case Key::F10:
             close();
-            break;
+            return true;
         case Key::Escape:
             if (drops_.empty())
                 close();
             else
                 drops_.pop_back();
-            break;
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool MenuBar::moveKey(const Event& e) {
+    const int n = static_cast<int>(bar_.size());
+    switch (e.key) {
         case Key::Left:
             if (drops_.size() > 1)
                 drops_.pop_back();
             else
                 openBar((barIndex_ + n - 1) % n, !drops_.empty());
-            break;
+            return true;
         case Key::Right: {
             if (!drops_.empty()) {
                 const Drop& d = drops_.back();
                 if (d.selected >= 0 &&
                     !(*d.nodes)[static_cast<std::size_t>(d.selected)].children.empty()) {
                     openChild();
-                    break;
+                    return true;
                 }
             }
             openBar((barIndex_ + 1) % n, !drops_.empty());
-            break;
+            return true;
         }
         case Key::Down:
         case Key::Up:
@@ -161,7 +198,7 @@ bool MenuBar::key(const Event& e, MenuItem*& chosen) {
                 const int next = step(*d.nodes, d.selected, e.key == Key::Down ? 1 : -1);
                 if (next >= 0) d.selected = next;
             }
-            break;
+            return true;
         case Key::Home:
         case Key::End:
             if (!drops_.empty()) {
@@ -171,25 +208,30 @@ bool MenuBar::key(const Event& e, MenuItem*& chosen) {
                                      : step(*d.nodes, static_cast<int>(d.nodes->size()), -1);
                 if (next >= 0) d.selected = next;
             }
-            break;
-        case Key::Enter:
-            if (drops_.empty()) {
-                const Node& b = bar_[static_cast<std::size_t>(barIndex_)];
-                if (b.children.empty() && usable(b)) {
-                    chosen = b.item;
-                    close();
-                } else {
-                    openBar(barIndex_, true);
-                }
-            } else {
-                choose(chosen);
-            }
-            break;
+            return true;
         default:
-            break;  // the menu keeps every key while it is active
+            return false;
+    }
+}
+
+bool MenuBar::enterKey(const Event& e, MenuItem*& chosen) {
+    if (e.key != Key::Enter) return false;
+    if (!drops_.empty()) {
+        choose(chosen);
+        return true;
+    }
+    const Node& b = bar_[static_cast<std::size_t>(barIndex_)];
+    if (b.children.empty() && usable(b)) {
+        chosen = b.item;
+        close();
+    } else {
+        openBar(barIndex_, true);
     }
     return true;
 }
+
+// --- The mouse ---
+// Hit-testing reads the layout, never what painting left behind.
 
 bool MenuBar::contains(int x, int y) const {
     if (y == barRow_ && !barX_.empty() && x >= barX_.front() && x < barEnd_) return true;
@@ -197,7 +239,18 @@ bool MenuBar::contains(int x, int y) const {
                        [&](const Drop& d) { return d.box.contains(x, y); });
 }
 
+// A press, in this order:
+//  1. on an open drop-down (the innermost first): closes the ones inside it and selects the item
+//     under the pointer, opening its submenu;
+//  2. on a bar item: opens its drop-down, or closes the menus when it is open already or the
+//     item cannot be used;
+//  3. anywhere else with the menus open: closes them, and the press goes no further.
+// A press on the closed menus' row outside the items is not theirs.
 bool MenuBar::press(int x, int y, MenuItem*&) {
+    return pressDrop(x, y) || pressBar(x, y) || pressOutside();
+}
+
+bool MenuBar::pressDrop(int x, int y) {
     for (int k = static_cast<int>(drops_.size()) - 1; k >= 0; --k) {
         Drop& d = drops_[static_cast<std::size_t>(k)];
         if (!d.box.contains(x, y)) continue;
@@ -211,28 +264,35 @@ bool MenuBar::press(int x, int y, MenuItem*&) {
         }
         return true;
     }
-    if (y == barRow_) {
-        for (std::size_t i = 0; i < bar_.size() && i < barX_.size(); ++i) {
-            const int x0 = barX_[i];
-            const int x1 = x0 + cellsOf(bar_[i].item->caption()) + 2;
-            if (x < x0 || x >= x1) continue;
-            if (active_ && !drops_.empty() && barIndex_ == static_cast<int>(i)) {
-                close();
-            } else if (usable(bar_[i])) {
-                openBar(static_cast<int>(i), true);
-            } else {
-                close();
-            }
-            return true;
+    return false;
+}
+
+bool MenuBar::pressBar(int x, int y) {
+    if (y != barRow_) return false;
+    for (std::size_t i = 0; i < bar_.size() && i < barX_.size(); ++i) {
+        const int x0 = barX_[i];
+        const int x1 = x0 + cellsOf(bar_[i].item->caption()) + 2;
+        if (x < x0 || x >= x1) continue;
+        if (active_ && !drops_.empty() && barIndex_ == static_cast<int>(i)) {
+            close();
+        } else if (usable(bar_[i])) {
+            openBar(static_cast<int>(i), true);
+        } else {
+            close();
         }
-    }
-    if (active_) {
-        close();
         return true;
     }
     return false;
 }
 
+bool MenuBar::pressOutside() {
+    if (!active_) return false;
+    close();
+    return true;
+}
+
+// The release of a press the menus took: on the selected item of the innermost drop-down it
+// chooses that item. While the menus are open it is theirs wherever it falls.
 bool MenuBar::release(int x, int y, MenuItem*& chosen) {
     if (!active_ || drops_.empty()) return active_;
     Drop& d = drops_.back();
@@ -248,28 +308,43 @@ bool MenuBar::release(int x, int y, MenuItem*& chosen) {
     return true;
 }
 
-void MenuBar::paint(Painter& p, int x0, int x1, int row, const int* s) {
+// --- Layout and painting ---
+// Each bar item stands where the ones before it end, its label " caption " cut to the room left
+// by the long-text rule; a hidden item takes no room. Painting draws the layout as it is.
+
+void MenuBar::layout(int x0, int x1, int row) {
     barRow_ = row;
+    barLeft_ = x0;
+    barRight_ = x1;
     barX_.clear();
+    barLabels_.clear();
+    int x = x0;
+    for (const Node& n : bar_) {
+        barX_.push_back(x);
+        barLabels_.emplace_back();
+        if (!n.item->visible()) continue;
+        barLabels_.back() = fitText(" " + n.item->caption() + " ", x1 - x);
+        x += static_cast<int>(barLabels_.back().size());
+    }
+    barEnd_ = x;
+}
+
+void MenuBar::paint(Painter& p, const int* s) const {
     const auto back = static_cast<Color>(s[setting::MenuBack]);
     const auto fore = static_cast<Color>(s[setting::MenuFore]);
-    p.fill(Rect{x0, row, x1 - x0, 1}, U' ', fore, back);
-    int x = x0;
-    for (std::size_t i = 0; i < bar_.size(); ++i) {
+    p.fill(Rect{barLeft_, barRow_, barRight_ - barLeft_, 1}, U' ', fore, back);
+    for (std::size_t i = 0; i < bar_.size() && i < barX_.size(); ++i) {
         const MenuItem* m = bar_[i].item;
-        barX_.push_back(x);
         if (!m->visible()) continue;
         const bool lit = active_ && barIndex_ == static_cast<int>(i);
         const Color bg = lit ? Color(s[setting::MenuHighlightBack]) : back;
         const Color fg = lit ? Color(s[setting::MenuHighlightFore])
                              : (m->enabled() ? fore : Color(s[setting::MenuDisabledFore]));
-        const std::string label = " " + m->caption() + " ";
-        x += p.text(x, row, x1 - x, label, fg, bg);
+        p.cells(barX_[i], barRow_, barLabels_[i], fg, bg);
     }
-    barEnd_ = x;
 }
 
-void MenuBar::paintDrops(Painter& p, const int* s) {
+void MenuBar::paintDrops(Painter& p, const int* s) const {
     const auto back = static_cast<Color>(s[setting::MenuBack]);
     const auto fore = static_cast<Color>(s[setting::MenuFore]);
     for (const Drop& d : drops_) {

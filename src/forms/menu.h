@@ -40,9 +40,11 @@ public:
     bool empty() const { return bar_.empty(); }
     bool active() const { return active_; }
     void close();
-    // `row` is the screen row of the bar, [x0, x1) its columns.
-    void paint(Painter& p, int x0, int x1, int row, const int* settings);
-    void paintDrops(Painter& p, const int* settings);
+    // Places the bar on screen row `row`, columns [x0, x1), with the captions as they are now.
+    // Called before painting and before the menus take input; painting only reads it.
+    void layout(int x0, int x1, int row);
+    void paint(Painter& p, const int* settings) const;
+    void paintDrops(Painter& p, const int* settings) const;
     // Input while the form is active. Returns true when the menu used it; a chosen item is
     // returned through `chosen` (its Click is raised by the caller after the menu has closed).
     bool key(const Event& e, MenuItem*& chosen);
@@ -66,11 +68,22 @@ private:
     int step(const std::vector<Node>& nodes, int from, int dir) const;
     Rect dropBox(const std::vector<Node>& nodes, int x, int y) const;
     bool choose(MenuItem*& chosen);
+    // The stages of key() and press(); each returns whether it used the input.
+    bool openKey(const Event& e);
+    bool closeKey(const Event& e);
+    bool moveKey(const Event& e);
+    bool enterKey(const Event& e, MenuItem*& chosen);
+    bool pressDrop(int x, int y);
+    bool pressBar(int x, int y);
+    bool pressOutside();
 
     std::vector<Node> bar_;
-    std::vector<int> barX_;  // column of each bar item, set when painted
+    // The layout of the bar.
     int barRow_ = 0;
-    int barEnd_ = 0;
+    int barLeft_ = 0, barRight_ = 0;                // the columns of the bar's row
+    std::vector<int> barX_;                         // column of each bar item
+    std::vector<std::vector<char32_t>> barLabels_;  // each bar item's label as it fits
+    int barEnd_ = 0;                                // one past the last label
     bool active_ = false;
     int barIndex_ = 0;
     std::vector<Drop> drops_;  // open drop-down, then its submenu
