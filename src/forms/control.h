@@ -82,6 +82,9 @@ public:
     // Back to the state the control had before its form's design ran: every property at its
     // design default, then what the control keeps besides (resetOwn).
     void reset();
+    // The form's design has just run: a control sets up here what follows from its designed
+    // properties taken together.
+    virtual void afterDesign() {}
 
 protected:
     Application& app() const;

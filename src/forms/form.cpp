@@ -43,6 +43,8 @@ void Form::load() {
         c->reset();
     try {
         design();
+        for (Control* c : controls_)
+            c->afterDesign();
     } catch (...) {
         loading_ = false;
         throw;

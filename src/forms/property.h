@@ -17,6 +17,8 @@ class Form;
 // A handler bound to one control and event: no arguments, no result.
 using Handler = std::function<void()>;
 
+// A row of a PropertyList: a property, or state that lives and dies with the properties (a
+// directory's reading) and goes back to its start when the form loads or unloads.
 class PropertyBase {
 public:
     virtual void restoreDefault() = 0;
@@ -99,6 +101,9 @@ public:
     }
 
     void restoreDefault() override { value_ = default_; }
+    // Puts `v` without loading the form or raising anything: for a control's resetOwn, where
+    // the default is known only when the form loads (the current directory, say).
+    void restoreTo(T v) { value_ = std::move(v); }
 
 private:
     PropertyList& list_;
