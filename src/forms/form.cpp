@@ -1,3 +1,14 @@
+// A form and the rules it keeps for its controls. In order:
+//   controls     registered in design order; that order gives each its number
+//   loading      a form loaded afresh runs its design over default properties; unloading
+//                puts every property back at its default (property.h keeps the rule)
+//   showing      modal and modeless showing, hiding
+//   properties   the form's own, through its property row
+//   lookup       controls by number and by name, the default and cancel buttons
+//   focus        tab order, the focus on a new showing, closing
+//   layout       the form's rectangle, its client area and control box
+//   painting     the frame, caption, menu bar and controls, each clipped to its containers
+//   input        keys and the mouse inside the active form
 #include "forms/form.h"
 
 #include <algorithm>
@@ -18,6 +29,8 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b) {
 
 }  // namespace
 
+// --- Controls: each registers itself, in declaration order, as it is built ---
+
 Form::Form(Application& app, std::string name) : app_(app), name_(std::move(name)) {}
 
 Form::~Form() {
@@ -28,6 +41,8 @@ int Form::registerControl(Control& c) {
     controls_.push_back(&c);
     return static_cast<int>(controls_.size());
 }
+
+// --- Loading: properties at their defaults, then the design, then what follows from it ---
 
 void Form::ensureLoaded() {
     if (!loaded_ && !loading_) load();
@@ -66,6 +81,8 @@ void Form::unload() {
         c->reset();
 }
 
+// --- Showing: a modal show returns once the form is hidden or unloaded ---
+
 void Form::show(ShowMode mode) {
     ensureLoaded();
     if (!app_.isShown(*this)) {
@@ -91,6 +108,8 @@ void Form::setVisible(bool v) {
     else
         hide();
 }
+
+// --- Properties: each reads and sets through its row (loading, compare, design default) ---
 
 const std::string& Form::caption() const {
     return caption_.get();
@@ -168,6 +187,8 @@ void Form::setClosePressesCancel(bool v) {
     closePressesCancel_.set(v);
 }
 
+// --- Lookup: controls by number and by name, the buttons Enter and Esc press ---
+
 Control& Form::control(int number) {
     touch();
     if (number < 1 || number > controlCount()) throw RuntimeError(err::SubscriptOutOfRange);
@@ -194,6 +215,8 @@ void Form::setCancelButton(CommandButton* b) {
     cancel_ = b;
 }
 
+// --- Menus: the items among the controls, in design order ---
+
 std::vector<MenuItem*> Form::menuItems() const {
     std::vector<MenuItem*> items;
     for (Control* c : controls_)
@@ -204,6 +227,8 @@ std::vector<MenuItem*> Form::menuItems() const {
 bool Form::menuActive() const {
     return menu_ && menu_->active();
 }
+
+// --- Focus: Tab moves among the reachable tab stops by tab index, design order on ties ---
 
 std::vector<Control*> Form::tabOrder() const {
     std::vector<Control*> order;
@@ -253,6 +278,8 @@ void Form::close() {
     unload();
 }
 
+// --- Layout: read from the loaded form's properties as they stand ---
+
 Rect Form::screenRect() const {
     return {left_.stored(), top_.stored(), width_.stored(), height_.stored()};
 }
@@ -271,6 +298,9 @@ bool Form::onControlBox(int x, int y) const {
     const Rect r = screenRect();
     return borderStyle_.stored() == 1 && controlBox_.stored() && y == r.y && x == r.x + 1;
 }
+
+// --- Painting: the form, then each shown control clipped to the client area and its
+// containers; only the focused control of the active form draws its focus ---
 
 void Form::paint(Screen& screen, bool active) {
     const Rect r = screenRect();
