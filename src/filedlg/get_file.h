@@ -61,7 +61,7 @@ private:
     void trapped(const std::function<void()>& body, const std::function<void()>& recovery);
 
     app::Program& program_;
-    forms::DirectoryReader reader_;
+    forms::DirectoryView reader_;
 };
 
 }  // namespace filedlg

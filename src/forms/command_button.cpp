@@ -8,10 +8,10 @@
 namespace forms {
 
 const std::string& CommandButton::caption() const {
-    return touch(), caption_;
+    return caption_.get();
 }
 void CommandButton::setCaption(std::string v) {
-    touch(), caption_ = std::move(v);
+    caption_.set(std::move(v));
 }
 
 bool CommandButton::isDefault() const {
@@ -73,7 +73,7 @@ void CommandButton::paint(Painter& p, bool focused) {
         room = r.w - 2;
         x0 = r.x + 1;
     }
-    auto glyphs = fitText(caption_, room - 2);
+    auto glyphs = fitText(caption_.stored(), room - 2);
     glyphs.insert(glyphs.begin(), U' ');
     glyphs.push_back(U' ');
     if (static_cast<int>(glyphs.size()) > room)

@@ -27,11 +27,8 @@ public:
     void mouseClick(int x, int y) override;
     void mouseDoubleClick(int x, int y) override { mouseClick(x, y); }
 
-protected:
-    void resetOwn() override { caption_.clear(); }
-
 private:
-    std::string caption_;
+    Property<std::string> caption_{properties(), std::string()};
 };
 
 }  // namespace forms

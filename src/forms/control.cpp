@@ -11,89 +11,89 @@ Control::Control(Form& form, std::string name)
 Application& Control::app() const {
     return form_.app();
 }
-void Control::touch() const {
-    form_.ensureLoaded();
-}
+
+// --- Properties: each reads and sets through its row (loading, compare, design default) ---
 
 int Control::left() const {
-    return touch(), c_.left;
+    return left_.get();
 }
 int Control::top() const {
-    return touch(), c_.top;
+    return top_.get();
 }
 int Control::width() const {
-    return touch(), c_.width;
+    return width_.get();
 }
 int Control::height() const {
-    return touch(), c_.height;
+    return height_.get();
 }
 void Control::setLeft(int v) {
-    touch(), c_.left = v;
+    left_.set(v);
 }
 void Control::setTop(int v) {
-    touch(), c_.top = v;
+    top_.set(v);
 }
 void Control::setWidth(int v) {
-    touch(), c_.width = v < 0 ? 0 : v;
+    width_.set(v < 0 ? 0 : v);
 }
 void Control::setHeight(int v) {
-    touch(), c_.height = v < 0 ? 0 : v;
+    height_.set(v < 0 ? 0 : v);
 }
 void Control::move(int l, int t, int w, int h) {
-    touch();
-    c_.left = l, c_.top = t;
+    setLeft(l);
+    setTop(t);
     setWidth(w);
     setHeight(h);
 }
 
 Color Control::foreColor() const {
-    return touch(), c_.fore;
+    return fore_.get();
 }
 Color Control::backColor() const {
-    return touch(), c_.back;
+    return back_.get();
 }
 void Control::setForeColor(int c) {
-    touch(), c_.fore = static_cast<Color>(c & 15);
+    fore_.set(static_cast<Color>(c & 15));
 }
 void Control::setBackColor(int c) {
-    touch(), c_.back = static_cast<Color>(c & 15);
+    back_.set(static_cast<Color>(c & 15));
 }
 
 bool Control::enabled() const {
-    return touch(), c_.enabled;
+    return enabled_.get();
 }
 void Control::setEnabled(bool v) {
-    touch(), c_.enabled = v;
+    enabled_.set(v);
 }
 bool Control::visible() const {
-    return touch(), c_.visible;
+    return visible_.get();
 }
 void Control::setVisible(bool v) {
-    touch(), c_.visible = v;
+    visible_.set(v);
 }
 int Control::tabIndex() const {
-    return touch(), c_.tabIndex < 0 ? number_ - 1 : c_.tabIndex;
+    const int v = tabIndex_.get();
+    return v < 0 ? number_ - 1 : v;
 }
 void Control::setTabIndex(int v) {
-    touch(), c_.tabIndex = v;
+    tabIndex_.set(v);
 }
 bool Control::tabStop() const {
-    return touch(), c_.tabStop;
+    return tabStop_.get();
 }
 void Control::setTabStop(bool v) {
-    touch(), c_.tabStop = v;
+    tabStop_.set(v);
 }
 const std::string& Control::tag() const {
-    return touch(), c_.tag;
+    return tag_.get();
 }
 void Control::setTag(std::string v) {
-    touch(), c_.tag = std::move(v);
+    tag_.set(std::move(v));
 }
 Control* Control::container() const {
-    return touch(), c_.container;
+    return container_.get();
 }
 void Control::setContainer(Control* c) {
-    touch(), c_.container = c;
+    container_.set(c);
 }
 
 void Control::setFocus() {
@@ -101,25 +101,28 @@ void Control::setFocus() {
     form_.focusControl(*this);
 }
 
+// --- Layout and reach: the toolkit's own reads of a loaded form, which never load it ---
+
 Rect Control::screenRect() const {
-    const Rect origin = c_.container ? c_.container->innerRect() : form_.clientRect();
-    return {origin.x + c_.left, origin.y + c_.top, c_.width, c_.height};
+    const Control* box = container_.stored();
+    const Rect origin = box ? box->innerRect() : form_.clientRect();
+    return {origin.x + left_.stored(), origin.y + top_.stored(), width_.stored(), height_.stored()};
 }
 
 bool Control::shown() const {
-    for (const Control* c = this; c; c = c->c_.container)
-        if (!c->c_.visible) return false;
+    for (const Control* c = this; c; c = c->container_.stored())
+        if (!c->visible_.stored()) return false;
     return true;
 }
 
 bool Control::reachable() const {
-    for (const Control* c = this; c; c = c->c_.container)
-        if (!c->c_.visible || !c->c_.enabled) return false;
+    for (const Control* c = this; c; c = c->container_.stored())
+        if (!c->visible_.stored() || !c->enabled_.stored()) return false;
     return true;
 }
 
 void Control::reset() {
-    c_ = Common{};
+    props_.restoreDefaults();
     resetOwn();
 }
 

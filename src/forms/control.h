@@ -8,15 +8,13 @@
 
 #include "forms/event.h"
 #include "forms/painter.h"
+#include "forms/property.h"
 #include "forms/screen.h"
 
 namespace forms {
 
 class Form;
 class Application;
-
-// A handler bound to one control and event: no arguments, no result.
-using Handler = std::function<void()>;
 
 class Control {
 public:
@@ -81,16 +79,25 @@ public:
     virtual void mouseDoubleClick(int x, int y) { mouseClick(x, y); }
     virtual void mouseWheel(int) {}
 
-    // Back to the state the control had before its form's design ran.
+    // Back to the state the control had before its form's design ran: every property at its
+    // design default, then what the control keeps besides (resetOwn).
     void reset();
+    // The form's design has just run: a control sets up here what follows from its designed
+    // properties taken together.
+    virtual void afterDesign() {}
 
 protected:
     Application& app() const;
-    // Every property access loads an unloaded form afresh from its design.
-    void touch() const;
+    // The row the control's own properties join; see property.h for the rules they keep.
+    PropertyList& properties() { return props_; }
+    // Loads an unloaded form afresh from its design, as reading a property does: for a member
+    // function that reads no property but is a use of the form all the same.
+    void touch() const { props_.load(); }
     void raise(const Handler& h) const {
         if (h) h();
     }
+    // What the control keeps besides its properties (a selection, lines printed) back to its
+    // state before the design ran.
     virtual void resetOwn() {}
 
     // Text colour that reads on `back`.
@@ -102,19 +109,22 @@ protected:
     }
 
 private:
-    struct Common {
-        int left = 0, top = 0, width = 0, height = 0;
-        Color fore = 0, back = 7;
-        bool enabled = true, visible = true;
-        int tabIndex = -1;
-        bool tabStop = true;
-        std::string tag;
-        Control* container = nullptr;
-    };
     Form& form_;
     std::string name_;
     int number_;
-    Common c_;
+    PropertyList props_{form_};
+    Property<int> left_{props_, 0};
+    Property<int> top_{props_, 0};
+    Property<int> width_{props_, 0};
+    Property<int> height_{props_, 0};
+    Property<Color> fore_{props_, 0};
+    Property<Color> back_{props_, 7};
+    Property<bool> enabled_{props_, true};
+    Property<bool> visible_{props_, true};
+    Property<int> tabIndex_{props_, -1};  // -1: the design order
+    Property<bool> tabStop_{props_, true};
+    Property<std::string> tag_{props_, std::string()};
+    Property<Control*> container_{props_, nullptr};
 };
 
 }  // namespace forms

@@ -1,6 +1,7 @@
 #include "forms/dir_list_box.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "forms/errors.h"
 #include "system/dirlist.h"
@@ -12,73 +13,58 @@ namespace {
 // Beyond this depth the rows stop stepping right; the list is only 14 cells wide.
 constexpr std::size_t kMaxIndent = 6;
 
+// The rows above the subdirectories: "/" and each directory down to the open one, which
+// follow from its normalised path alone.
+std::size_t ancestorCount(std::string_view absPath) {
+    if (absPath == "/") return 1;
+    return static_cast<std::size_t>(std::count(absPath.begin(), absPath.end(), '/')) + 1;
+}
+
+std::string ancestor(std::string_view absPath, std::size_t index) {
+    if (index == 0) return "/";
+    std::size_t end = 0;
+    for (std::size_t k = 0; k < index && end != std::string_view::npos; ++k)
+        end = absPath.find('/', end + 1);
+    return std::string(end == std::string_view::npos ? absPath : absPath.substr(0, end));
+}
+
 }  // namespace
 
-DirectoryReader::Listing DirListBox::readListing(const std::string& absPath) const {
-    if (reader_) return reader_->latest(absPath);
-    return std::make_shared<const sys::DirListing>(sys::listDirectory(absPath));
-}
-
-const std::string& DirListBox::path() const {
-    touch();
-    if (path_.empty()) path_ = sys::currentDirectory();
-    return path_;
-}
-
 void DirListBox::setDesignPath(std::string absPath) {
-    touch();
-    path_ = sys::normalizePath(absPath, "/");
-    read_ = false;
-    ancestors_.clear();
-    listing_.reset();
-    if (reader_) reader_->forget();
-    // Only the selection: selecting through the base would count the rows and read them now.
+    path_.assign(sys::normalizePath(absPath, "/"));
+    highlightOpen();
+}
+
+void DirListBox::highlightOpen() {
     ListControl::resetOwn();
+    showRow(openIndex());
 }
 
 void DirListBox::setPath(const std::string& v) {
     const std::string next = sys::normalizePath(v, path());
-    if (next == path_) return;
-    auto listing = readListing(next);  // raises before anything changes
-    path_ = next;
-    rebuild(std::move(listing));
-    raise(onChange);
-}
-
-void DirListBox::rebuild(DirectoryReader::Listing listing) const {
-    ancestors_.clear();
-    for (std::string p = path_;; p = sys::parentOf(p)) {
-        ancestors_.push_back(p);
-        if (p == "/") break;
-    }
-    std::reverse(ancestors_.begin(), ancestors_.end());
-    listing_ = std::move(listing);
-    read_ = true;
-    const_cast<DirListBox*>(this)->selectRow(openIndex());
-}
-
-void DirListBox::ensureRead() const {
-    if (!read_) readAgain();
+    if (next == path_.stored()) return;
+    view().reading(next);  // raises before anything changes
+    path_.set(next, [this] { selectRow(openIndex()); });
 }
 
 void DirListBox::refresh() {
     touch();
-    readAgain();
+    if (ownsView())
+        view().readAgainOrNone(path_.stored());
+    else
+        view().readingOrNone(path_.stored());  // what the file list has just read
+    selectRow(openIndex());
 }
 
-void DirListBox::readAgain() const {
-    DirectoryReader::Listing listing;
-    try {
-        listing = readListing(path());
-    } catch (const RuntimeError&) {
-        // A directory that vanished still shows its ancestors, the way out.
-    }
-    rebuild(std::move(listing));
+std::size_t DirListBox::subdirCount() const {
+    // A directory that vanished still shows its ancestors, the way out.
+    const sys::DirListing* listing = view().readingOrNone(path_.stored());
+    return listing ? listing->subdirCount() : 0;
 }
 
 int DirListBox::openIndex() const {
-    ensureRead();
-    return static_cast<int>(ancestors_.size()) - 1;
+    touch();
+    return static_cast<int>(ancestorCount(path_.stored())) - 1;
 }
 
 int DirListBox::listCount() const {
@@ -88,26 +74,27 @@ int DirListBox::listCount() const {
 
 std::string DirListBox::list(int index) const {
     touch();
-    ensureRead();
-    if (index == -1) return path_;
+    const std::string& open = path_.stored();
+    if (index == -1) return open;
     if (index < -1 || index >= rowCount()) throw RuntimeError(err::IllegalFunctionCall);
     const auto i = static_cast<std::size_t>(index);
-    if (i < ancestors_.size()) return ancestors_[i];
-    return sys::joinPath(path_, listing_->subdir(i - ancestors_.size()));
+    const std::size_t above = ancestorCount(open);
+    if (i < above) return ancestor(open, i);
+    return sys::joinPath(open, view().readingOrNone(open)->subdir(i - above));
 }
 
 int DirListBox::rowCount() const {
-    ensureRead();
-    return static_cast<int>(ancestors_.size() + subdirCount());
+    return static_cast<int>(ancestorCount(path_.stored()) + subdirCount());
 }
 
 std::string DirListBox::rowText(int row) const {
+    const std::string& open = path_.stored();
     const auto i = static_cast<std::size_t>(row);
     if (i == 0) return "/";
-    const std::size_t depth = std::min(i < ancestors_.size() ? i : ancestors_.size(), kMaxIndent);
-    const std::string name = i < ancestors_.size()
-                                 ? sys::lastPart(ancestors_[i])
-                                 : std::string(listing_->subdir(i - ancestors_.size()));
+    const std::size_t above = ancestorCount(open);
+    const std::size_t depth = std::min(i < above ? i : above, kMaxIndent);
+    const std::string name = i < above ? sys::lastPart(ancestor(open, i))
+                                       : std::string(view().readingOrNone(open)->subdir(i - above));
     return std::string(depth, ' ') + name;
 }
 
@@ -125,15 +112,6 @@ bool DirListBox::key(const Event& e) {
         return true;
     }
     return ListControl::key(e);
-}
-
-void DirListBox::resetOwn() {
-    ListControl::resetOwn();
-    path_.clear();
-    read_ = false;
-    ancestors_.clear();
-    listing_.reset();
-    if (reader_) reader_->forget();
 }
 
 }  // namespace forms

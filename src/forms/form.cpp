@@ -1,3 +1,14 @@
+// A form and the rules it keeps for its controls. In order:
+//   controls     registered in design order; that order gives each its number
+//   loading      a form loaded afresh runs its design over default properties; unloading
+//                puts every property back at its default (property.h keeps the rule)
+//   showing      modal and modeless showing, hiding
+//   properties   the form's own, through its property row
+//   lookup       controls by number and by name, the default and cancel buttons
+//   focus        tab order, the focus on a new showing, closing
+//   layout       the form's rectangle, its client area and control box
+//   painting     the frame, caption, menu bar and controls, each clipped to its containers
+//   input        keys and the mouse inside the active form
 #include "forms/form.h"
 
 #include <algorithm>
@@ -18,6 +29,8 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b) {
 
 }  // namespace
 
+// --- Controls: each registers itself, in declaration order, as it is built ---
+
 Form::Form(Application& app, std::string name) : app_(app), name_(std::move(name)) {}
 
 Form::~Form() {
@@ -29,25 +42,24 @@ int Form::registerControl(Control& c) {
     return static_cast<int>(controls_.size());
 }
 
+// --- Loading: properties at their defaults, then the design, then what follows from it ---
+
 void Form::ensureLoaded() {
     if (!loaded_ && !loading_) load();
-}
-
-// Reading a property of an unloaded form loads it, as its first use does.
-void Form::touch() const {
-    const_cast<Form*>(this)->ensureLoaded();
 }
 
 void Form::load() {
     if (loaded_ || loading_) return;
     loading_ = true;
-    p_ = Props{};
+    props_.restoreDefaults();
     focused_ = nullptr;
     default_ = cancel_ = nullptr;
     for (Control* c : controls_)
         c->reset();
     try {
         design();
+        for (Control* c : controls_)
+            c->afterDesign();
     } catch (...) {
         loading_ = false;
         throw;
@@ -64,10 +76,12 @@ void Form::unload() {
     menu_.reset();
     focused_ = nullptr;
     default_ = cancel_ = nullptr;
-    p_ = Props{};
+    props_.restoreDefaults();
     for (Control* c : controls_)
         c->reset();
 }
+
+// --- Showing: a modal show returns once the form is hidden or unloaded ---
 
 void Form::show(ShowMode mode) {
     ensureLoaded();
@@ -95,39 +109,43 @@ void Form::setVisible(bool v) {
         hide();
 }
 
+// --- Properties: each reads and sets through its row (loading, compare, design default) ---
+
 const std::string& Form::caption() const {
-    return touch(), p_.caption;
+    return caption_.get();
 }
 void Form::setCaption(std::string v) {
-    touch(), p_.caption = std::move(v);
+    caption_.set(std::move(v));
 }
 int Form::left() const {
-    return touch(), p_.left;
+    return left_.get();
 }
 int Form::top() const {
-    return touch(), p_.top;
+    return top_.get();
 }
 int Form::width() const {
-    return touch(), p_.width;
+    return width_.get();
 }
 int Form::height() const {
-    return touch(), p_.height;
+    return height_.get();
 }
 void Form::move(int l, int t, int w, int h) {
-    touch();
-    p_.left = l, p_.top = t, p_.width = std::max(0, w), p_.height = std::max(0, h);
+    left_.set(l);
+    top_.set(t);
+    width_.set(std::max(0, w));
+    height_.set(std::max(0, h));
 }
 int Form::borderStyle() const {
-    return touch(), p_.borderStyle;
+    return borderStyle_.get();
 }
 void Form::setBorderStyle(int v) {
-    touch(), p_.borderStyle = v == 0 ? 0 : 1;
+    borderStyle_.set(v == 0 ? 0 : 1);
 }
 bool Form::controlBox() const {
-    return touch(), p_.controlBox;
+    return controlBox_.get();
 }
 void Form::setControlBox(bool v) {
-    touch(), p_.controlBox = v;
+    controlBox_.set(v);
 }
 // Text-mode windows have no room for minimise and maximise buttons; the settings are accepted.
 void Form::setMinButton(bool) {
@@ -137,22 +155,22 @@ void Form::setMaxButton(bool) {
     touch();
 }
 Color Form::foreColor() const {
-    return touch(), p_.fore;
+    return fore_.get();
 }
 Color Form::backColor() const {
-    return touch(), p_.back;
+    return back_.get();
 }
 void Form::setForeColor(int c) {
-    touch(), p_.fore = static_cast<Color>(c & 15);
+    fore_.set(static_cast<Color>(c & 15));
 }
 void Form::setBackColor(int c) {
-    touch(), p_.back = static_cast<Color>(c & 15);
+    back_.set(static_cast<Color>(c & 15));
 }
 const std::string& Form::tag() const {
-    return touch(), p_.tag;
+    return tag_.get();
 }
 void Form::setTag(std::string v) {
-    touch(), p_.tag = std::move(v);
+    tag_.set(std::move(v));
 }
 void Form::setDesign(const WindowDesign& d) {
     setCaption(d.caption);
@@ -166,8 +184,10 @@ void Form::setDesign(const WindowDesign& d) {
 }
 
 void Form::setClosePressesCancel(bool v) {
-    touch(), p_.closePressesCancel = v;
+    closePressesCancel_.set(v);
 }
+
+// --- Lookup: controls by number and by name, the buttons Enter and Esc press ---
 
 Control& Form::control(int number) {
     touch();
@@ -195,6 +215,8 @@ void Form::setCancelButton(CommandButton* b) {
     cancel_ = b;
 }
 
+// --- Menus: the items among the controls, in design order ---
+
 std::vector<MenuItem*> Form::menuItems() const {
     std::vector<MenuItem*> items;
     for (Control* c : controls_)
@@ -205,6 +227,8 @@ std::vector<MenuItem*> Form::menuItems() const {
 bool Form::menuActive() const {
     return menu_ && menu_->active();
 }
+
+// --- Focus: Tab moves among the reachable tab stops by tab index, design order on ties ---
 
 std::vector<Control*> Form::tabOrder() const {
     std::vector<Control*> order;
@@ -247,20 +271,22 @@ void Form::pressButton(CommandButton* b) {
 }
 
 void Form::close() {
-    if (p_.closePressesCancel && cancel_) {
+    if (closePressesCancel_.stored() && cancel_) {
         pressButton(cancel_);
         return;
     }
     unload();
 }
 
+// --- Layout: read from the loaded form's properties as they stand ---
+
 Rect Form::screenRect() const {
-    return {p_.left, p_.top, p_.width, p_.height};
+    return {left_.stored(), top_.stored(), width_.stored(), height_.stored()};
 }
 
 Rect Form::clientRect() const {
     Rect r = screenRect();
-    if (p_.borderStyle == 1) r = r.inset(1);
+    if (borderStyle_.stored() == 1) r = r.inset(1);
     if (menu_ && !menu_->empty()) {
         r.y += 1;
         r.h -= 1;
@@ -270,34 +296,37 @@ Rect Form::clientRect() const {
 
 bool Form::onControlBox(int x, int y) const {
     const Rect r = screenRect();
-    return p_.borderStyle == 1 && p_.controlBox && y == r.y && x == r.x + 1;
+    return borderStyle_.stored() == 1 && controlBox_.stored() && y == r.y && x == r.x + 1;
 }
 
 void Form::layout() {
     if (!menu_ || menu_->empty()) return;
     const Rect r = screenRect();
-    const Rect inner = p_.borderStyle == 1 ? r.inset(1) : r;
+    const Rect inner = borderStyle_.stored() == 1 ? r.inset(1) : r;
     menu_->layout(inner.x, inner.right(), inner.y);
 }
+
+// --- Painting: the form, then each shown control clipped to the client area and its
+// containers; only the focused control of the active form draws its focus ---
 
 void Form::paint(Screen& screen, bool active) {
     const Rect r = screenRect();
     Painter p(screen, Rect{0, 0, kScreenWidth, kScreenHeight}.intersect(r));
-    p.fill(r, U' ', p_.fore, p_.back);
+    p.fill(r, U' ', fore_.stored(), back_.stored());
     const auto& s = app_;
-    if (p_.borderStyle == 1) {
-        const Color frameFg = active ? Color(s.setting(setting::ActiveTitleFore)) : p_.fore;
-        const Color frameBg = active ? Color(s.setting(setting::ActiveTitleBack)) : p_.back;
+    if (borderStyle_.stored() == 1) {
+        const Color frameFg = active ? Color(s.setting(setting::ActiveTitleFore)) : fore_.stored();
+        const Color frameBg = active ? Color(s.setting(setting::ActiveTitleBack)) : back_.stored();
         p.box(r, frameFg, frameBg);
         int room = r.w - 4;
         int from = r.x + 2;
-        if (p_.controlBox) {
+        if (controlBox_.stored()) {
             p.put(r.x + 1, r.y, U'\u25A0', frameFg, frameBg);
             room -= 2;
             from += 2;
         }
-        if (!p_.caption.empty() && room > 2) {
-            auto glyphs = fitText(p_.caption, room - 2);
+        if (!caption_.stored().empty() && room > 2) {
+            auto glyphs = fitText(caption_.stored(), room - 2);
             glyphs.insert(glyphs.begin(), U' ');
             glyphs.push_back(U' ');
             const int len = static_cast<int>(glyphs.size());
@@ -306,7 +335,7 @@ void Form::paint(Screen& screen, bool active) {
             p.cells(x, r.y, glyphs, frameFg, frameBg);
         }
     }
-    const Rect inner = p_.borderStyle == 1 ? r.inset(1) : r;
+    const Rect inner = borderStyle_.stored() == 1 ? r.inset(1) : r;
     if (menu_ && !menu_->empty()) {
         int values[setting::Count];
         for (int i = 0; i < setting::Count; ++i)

@@ -11,6 +11,7 @@
 #include "forms/errors.h"
 #include "forms/event.h"
 #include "forms/painter.h"
+#include "forms/property.h"
 
 namespace forms {
 
@@ -130,16 +131,8 @@ protected:
     virtual bool previewKey(const Event&) { return false; }
 
 private:
-    struct Props {
-        std::string caption;
-        int left = 0, top = 0, width = 40, height = 10;
-        int borderStyle = 1;
-        bool controlBox = true;
-        Color fore = 0, back = 7;
-        std::string tag;
-        bool closePressesCancel = false;
-    };
-    void touch() const;
+    // Reading anything of an unloaded form loads it, as its first use does.
+    void touch() const { props_.load(); }
     // The stages of keyEvent(); each returns whether it used the key.
     bool menuKey(const Event& e);
     bool closeKey(const Event& e);
@@ -153,7 +146,19 @@ private:
     Application& app_;
     std::string name_;
     std::vector<Control*> controls_;
-    Props p_;
+    // The form's own properties (property.h); its controls keep theirs.
+    PropertyList props_{*this};
+    Property<std::string> caption_{props_, std::string()};
+    Property<int> left_{props_, 0};
+    Property<int> top_{props_, 0};
+    Property<int> width_{props_, 40};
+    Property<int> height_{props_, 10};
+    Property<int> borderStyle_{props_, 1};
+    Property<bool> controlBox_{props_, true};
+    Property<Color> fore_{props_, 0};
+    Property<Color> back_{props_, 7};
+    Property<std::string> tag_{props_, std::string()};
+    Property<bool> closePressesCancel_{props_, false};
     bool loaded_ = false;
     bool loading_ = false;
     Control* focused_ = nullptr;

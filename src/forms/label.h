@@ -15,15 +15,9 @@ public:
 
     void paint(Painter& p, bool focused) override;
 
-protected:
-    void resetOwn() override {
-        caption_.clear();
-        autoSize_ = false;
-    }
-
 private:
-    std::string caption_;
-    bool autoSize_ = false;
+    Property<std::string> caption_{properties(), std::string()};
+    Property<bool> autoSize_{properties(), false};
 };
 
 // A single-line box; it can hold other controls, measured from inside its border.
@@ -35,11 +29,8 @@ public:
     Rect innerRect() const override { return screenRect().inset(1); }
     void paint(Painter& p, bool focused) override;
 
-protected:
-    void resetOwn() override { caption_.clear(); }
-
 private:
-    std::string caption_;
+    Property<std::string> caption_{properties(), std::string()};
 };
 
 }  // namespace forms

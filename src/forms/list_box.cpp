@@ -31,15 +31,20 @@ void ListControl::scrollTo(int top) {
 }
 
 void ListControl::selectRow(int row) {
-    index_ = row;
     if (row < 0) {
+        index_ = row;
         scrollTo(top_);
         return;
     }
+    showRow(row);
+    scrollTo(top_);
+}
+
+void ListControl::showRow(int row) {
+    index_ = row;
     const int rows = std::max(1, visibleRows());
     if (row < top_) top_ = row;
     if (row >= top_ + rows) top_ = row - rows + 1;
-    scrollTo(top_);
 }
 
 void ListControl::userSelect(int row) {

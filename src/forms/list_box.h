@@ -36,6 +36,9 @@ protected:
     virtual void userActivate() { raise(onDblClick); }
     // Selects without raising anything and keeps the row on show.
     void selectRow(int row);
+    // The same for a row the caller knows to exist, without counting the rows: a list that
+    // reads its rows from disk reads nothing.
+    void showRow(int row);
     int visibleRows() const;
     void scrollTo(int top);
     void resetOwn() override { index_ = -1, top_ = 0; }

@@ -25,26 +25,19 @@ int cellsOf(std::string_view s) {
 // Captions and check marks are properties of the item; unloading its form restores the design.
 
 MenuItem::MenuItem(Form& form, std::string name, int level, std::string caption)
-    : Control(form, std::move(name)),
-      level_(level),
-      designCaption_(caption),
-      caption_(std::move(caption)) {}
+    : Control(form, std::move(name)), level_(level), caption_(properties(), std::move(caption)) {}
 
 const std::string& MenuItem::caption() const {
-    return touch(), caption_;
+    return caption_.get();
 }
 void MenuItem::setCaption(std::string v) {
-    touch(), caption_ = std::move(v);
+    caption_.set(std::move(v));
 }
 bool MenuItem::checked() const {
-    return touch(), checked_;
+    return checked_.get();
 }
 void MenuItem::setChecked(bool v) {
-    touch(), checked_ = v;
-}
-void MenuItem::resetOwn() {
-    caption_ = designCaption_;
-    checked_ = false;
+    checked_.set(v);
 }
 
 // --- The tree ---

@@ -15,7 +15,7 @@ public:
     // A caption of "-" makes a separator line.
     MenuItem(Form& form, std::string name, int level, std::string caption);
     int level() const { return level_; }
-    bool separator() const { return designCaption_ == "-"; }
+    bool separator() const { return caption_.designDefault() == "-"; }
     const std::string& caption() const;
     void setCaption(std::string v);
     bool checked() const;
@@ -24,14 +24,10 @@ public:
 
     void paint(Painter&, bool) override {}
 
-protected:
-    void resetOwn() override;
-
 private:
     int level_;
-    std::string designCaption_;
-    std::string caption_;
-    bool checked_ = false;
+    Property<std::string> caption_;  // its design default is the caption it was declared with
+    Property<bool> checked_{properties(), false};
 };
 
 class MenuBar {

@@ -6,10 +6,10 @@
 namespace forms {
 
 bool PictureBox::border() const {
-    return touch(), border_;
+    return border_.get();
 }
 void PictureBox::setBorder(bool v) {
-    touch(), border_ = v;
+    border_.set(v);
 }
 
 void PictureBox::cls() {
@@ -34,7 +34,7 @@ void PictureBox::paint(Painter& p, bool focused) {
     const Rect r = screenRect();
     p.fill(r, U' ', foreColor(), backColor());
     // A focused box shows the focus on its frame, in the focus colours.
-    if (border_) {
+    if (border_.stored()) {
         if (focused)
             p.box(r, Color(app().setting(setting::FocusFore)),
                   Color(app().setting(setting::FocusBack)));

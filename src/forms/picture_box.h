@@ -21,18 +21,17 @@ public:
     const std::vector<std::string>& lines() const;
 
     bool canFocus() const override { return true; }
-    Rect innerRect() const override { return border_ ? screenRect().inset(1) : screenRect(); }
+    Rect innerRect() const override {
+        return border_.stored() ? screenRect().inset(1) : screenRect();
+    }
     void paint(Painter& p, bool focused) override;
 
 protected:
-    void resetOwn() override {
-        lines_.clear();
-        border_ = true;
-    }
+    void resetOwn() override { lines_.clear(); }
 
 private:
     std::vector<std::string> lines_;
-    bool border_ = true;
+    Property<bool> border_{properties(), true};
 };
 
 }  // namespace forms

@@ -323,6 +323,33 @@ TEST(DirList, MissingDirectoryRaises76AndChangesNothing) {
     EXPECT_EQ(f.form.log, "");
 }
 
+TEST(FileAndDirList, ListsSharingAViewShowOneReadingUntilItIsMadeAgainOrTheFormUnloads) {
+    DirectoryView view;
+    Lists f;
+    f.form.filList.shareReadingsWith(view);
+    f.form.dirList.shareReadingsWith(view);
+    auto& d = f.form.dirList;
+    f.tree.dir("a");
+    f.tree.file("one.bsg");
+    ASSERT_EQ(f.form.filList.listCount(), 1);
+    const int above = d.openIndex() + 1;
+    f.tree.dir("b");
+    f.tree.file("two.bsg");
+    EXPECT_EQ(d.listCount(), above + 1);  // the file list's reading, not a second one
+    f.form.filList.refresh();
+    EXPECT_EQ(d.listCount(), above + 2);  // the reading made again is the one both show
+    EXPECT_EQ(f.form.filList.listCount(), 2);
+    d.setPath("a");  // the move reads "a" once, for both
+    f.tree.file("a/three.bsg");
+    f.form.filList.setPath(d.path());
+    EXPECT_EQ(f.form.filList.listCount(), 0);  // three.bsg came after the reading
+    f.form.filList.setPath(f.tree.root());
+    f.tree.dir("c");
+    f.form.unload();  // the reading goes with the form
+    EXPECT_EQ(d.listCount(), above + 3);
+    EXPECT_EQ(d.listIndex(), d.openIndex());
+}
+
 TEST(DriveList, OneRootDriveAndOnlyPathsStartingWithSlash) {
     Lists f;
     auto& v = f.form.drvList;
