@@ -6,7 +6,7 @@ namespace app {
 
 Program::Program(forms::Backend& backend, sys::Printer& printer_, std::string startDirectory_)
     : app(backend),
-      tables(crew::FillTables()),
+      tables(crew::fillTables()),
       printer(printer_),
       startDirectory(std::move(startDirectory_)),
       frmGetFile(*this),

@@ -89,13 +89,13 @@ void writeMemberReport(app::Program& program, sys::PrintJob& job, int position, 
         job.writeLine(indent + std::string(label) + value);
     };
     auto skill = [&](std::string_view label, crew::Skill field) {
-        line(label, crew::SkillText(crew::Score(record, field), field));
+        line(label, crew::SkillText(crew::score(record, field), field));
     };
     for (int i = 0; i < 3; ++i)
         job.writeLine("");
     line("      RANK/NAME: ", crew::RankAndName(record, tables));
     line("ASSIGNED ", bomberLine(program));
-    line("       POSITION: ", crew::PositionName(position, tables));
+    line("       POSITION: ", crew::positionName(position, tables));
     line("         STATUS: ", shown.reportStatus);
     line("       MISSIONS: ", crew::NumberText(crew::Missions(record)));
     skill("         MORALE: ", crew::Skill::Morale);
@@ -153,7 +153,7 @@ void printCommand(app::Program& program, const std::string& question, const std:
 
 void PrintMember(app::Program& program, int position, int viewMode) {
     trapped(program, [&] {
-        const OpenJob job(program, "Crew report: " + crew::PositionName(position, program.tables));
+        const OpenJob job(program, "Crew report: " + crew::positionName(position, program.tables));
         trapped(program, [&] { writeMemberReport(program, *job, position, viewMode); });
         job->close();
     });

@@ -103,7 +103,7 @@ void CrewStat::ShowCrewStatus(int position, int viewMode) {
     setTag(crew::NumberText(position));
     cmdExit.setDefault(true);
     cmdExit.setCancel(true);
-    const std::string title = crew::PositionName(position, t);
+    const std::string title = crew::positionName(position, t);
 
     const crew::ShownEntry shown = crew::ShownMember(program_.CrewTable, position, viewMode);
     const crew::CrewRecord& record = program_.CrewTable(shown.entry);
@@ -113,7 +113,7 @@ void CrewStat::ShowCrewStatus(int position, int viewMode) {
     lblNameRank.setCaption(title + " - " + text::fromCp437(crew::RankAndName(record, t)));
     lblMissions.setCaption(crew::NumberText(crew::Missions(record)));
     const auto skill = [&](forms::Label& l, crew::Skill field) {
-        l.setCaption(crew::SkillText(crew::Score(record, field), field));
+        l.setCaption(crew::SkillText(crew::score(record, field), field));
     };
     skill(lblMorale, crew::Skill::Morale);
     skill(lblHealth, crew::Skill::Health);

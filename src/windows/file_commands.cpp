@@ -33,13 +33,13 @@ void MainMenu::mnuOpen_Click() {
     std::string dir;
     const std::string fileName = chooseSaveFile(program_, "Open", dir);
     if (fileName.empty()) return;
-    const std::optional<std::string> bomberName =
-        crew::LoadSaveFile(dir, fileName, program_.CrewTable, program_.tables,
-                           [this](const std::string& text, int style, const std::string& title) {
-                               return program_.msgBox(text, style, title);
-                           });
-    if (!bomberName) return;
-    setCaption("BOMBER: " + text::fromCp437(*bomberName));
+    const crew::LoadResult loaded =
+        crew::LoadSaveFile(dir, fileName, program_.CrewTable, program_.tables);
+    if (!loaded) {
+        program_.msgBox(loaded.failure, forms::msgbox::OkOnly, crew::OpenErrorTitle);
+        return;
+    }
+    setCaption("BOMBER: " + text::fromCp437(*loaded.bomberName));
     control(7).setEnabled(true);
 }
 

@@ -73,7 +73,7 @@ void Hospital::ShowHospital() {
         const crew::CrewRecord& record = program_.CrewTable(p);
         if (!crew::InHospital(record)) continue;
         // The whole name field, fill bytes and all: the list shows NUL as a blank.
-        lstHospital.addItem(crew::RankText(crew::Rank(record), t) + " " +
+        lstHospital.addItem(crew::rankText(crew::Rank(record), t) + " " +
                             text::fromCp437(crew::Name(record)));
         entry(rows.position, row) = static_cast<std::int16_t>(p);
         entry(rows.missionsLeft, row) = static_cast<std::int16_t>(crew::MissionsLeft(record));
@@ -85,7 +85,7 @@ void Hospital::ShowHospital() {
 void Hospital::lstHospital_Click() {
     const int r = lstHospital.listIndex();
     auto& rows = program_.hospitalRows;
-    lblStation.setCaption(crew::PositionName(entry(rows.position, r), program_.tables));
+    lblStation.setCaption(crew::positionName(entry(rows.position, r), program_.tables));
     lblWounded.setCaption(crew::NumberText(entry(rows.missionsLeft, r)));
 }
 
