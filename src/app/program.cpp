@@ -8,6 +8,13 @@ Program::Program(forms::Backend& backend, sys::Printer& printer_, std::string st
     : app(backend),
       tables(crew::fillTables()),
       printer(printer_),
+      messages{
+          .tell = [this](const std::string& text,
+                         const std::string& title) { msgBox(text, forms::msgbox::OkOnly, title); },
+          .ask =
+              [this](const std::string& question, const std::string& title) {
+                  return msgBox(question, forms::msgbox::OkCancel, title) == forms::msgbox::Ok;
+              }},
       startDirectory(std::move(startDirectory_)),
       frmGetFile(*this),
       frmMainMenu(*this),
@@ -16,6 +23,15 @@ Program::Program(forms::Backend& backend, sys::Printer& printer_, std::string st
       frmHospital(*this) {}
 
 Program::~Program() = default;
+
+print::ReportInput Program::reportInput() {
+    return {.crewTable = CrewTable,
+            .tables = tables,
+            .bomberLine = frmMainMenu.bomberLine(),
+            .pageBreak = frmMainMenu.mnuPageBreak.checked(),
+            .printer = printer,
+            .messages = messages};
+}
 
 int Program::run() {
     DialogsLoaded = LoadDialogs();

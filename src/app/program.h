@@ -12,6 +12,7 @@
 #include "crew/tables.h"
 #include "filedlg/get_file.h"
 #include "forms/application.h"
+#include "print/report.h"
 #include "printer/printer.h"
 #include "windows/about.h"
 #include "windows/crew_stat.h"
@@ -47,11 +48,15 @@ public:
         return app.msgBox(text, style, title);
     }
 
+    // What a report is made from, read from the main window now.
+    print::ReportInput reportInput();
+
     forms::Application app;
     const crew::FixedTables tables;
     crew::CrewTable CrewTable;
     HospitalRows hospitalRows;
     sys::Printer& printer;
+    const print::Messages messages;
     const std::string startDirectory;
     bool DialogsLoaded = false;
 

@@ -133,7 +133,7 @@ void CrewStat::ShowCrewStatus(int position, int viewMode) {
 void CrewStat::cmdPrint_Click() {
     const int position = tagNumber(tag());
     const int viewMode = tagNumber(control(5).tag());
-    print::PrintMember(program_, position, viewMode);
+    print::PrintMember(program_.reportInput(), position, viewMode);
 }
 
 void CrewStat::cmdExit_Click() {

@@ -2,6 +2,7 @@
 
 #include "app/program.h"
 #include "print/report.h"
+#include "text/cp437.h"
 
 namespace windows {
 
@@ -26,6 +27,11 @@ void MainMenu::design() {
     mnuView.setEnabled(false);
 }
 
+std::string MainMenu::bomberLine() const {
+    const std::string& text = caption();
+    return text::toCp437(std::string_view(text).substr(0, text.find('\0')));
+}
+
 void MainMenu::mnuExit_Click() {
     program_.app.end(0);
 }
@@ -35,13 +41,13 @@ void MainMenu::mnuPageBreak_Click() {
 }
 
 void MainMenu::mnuPrintActive_Click() {
-    print::PrintActive(program_);
+    print::printActive(program_.reportInput());
 }
 void MainMenu::mnuPrintHospital_Click() {
-    print::PrintHospital(program_);
+    print::printHospital(program_.reportInput());
 }
 void MainMenu::mnuPrintAll_Click() {
-    print::PrintAll(program_);
+    print::printAll(program_.reportInput());
 }
 
 }  // namespace windows

@@ -3,6 +3,8 @@
 // setting.
 #pragma once
 
+#include <string>
+
 #include "forms/form.h"
 #include "forms/menu.h"
 
@@ -15,6 +17,10 @@ namespace windows {
 class MainMenu : public forms::Form {
 public:
     explicit MainMenu(app::Program& program);
+
+    // The bomber's name lives only in the caption, its fill bytes past the first NUL no part of
+    // it; the caption is text, and the printer wants the save file's bytes back.
+    std::string bomberLine() const;
 
     forms::MenuItem mnuFile{*this, "mnuFile", 0, "File"};                              // 1
     forms::MenuItem mnuOpen{*this, "mnuOpen", 1, "Open"};                              // 2
