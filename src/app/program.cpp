@@ -16,16 +16,22 @@ Program::Program(forms::Backend& backend, sys::Printer& printer_, std::string st
                   return msgBox(question, forms::msgbox::OkCancel, title) == forms::msgbox::Ok;
               }},
       startDirectory(std::move(startDirectory_)),
-      frmGetFile(*this),
-      frmMainMenu(*this),
-      frmAbout(*this),
-      frmCrewStat(*this),
-      frmHospital(*this) {}
+      frmGetFile(app, startDirectory),
+      frmMainMenu(app, {.crewTable = crewTable,
+                        .tables = tables,
+                        .frmGetFile = frmGetFile,
+                        .frmAbout = frmAbout,
+                        .frmCrewStat = frmCrewStat,
+                        .frmHospital = frmHospital,
+                        .reportInput = [this] { return reportInput(); }}),
+      frmAbout(app),
+      frmCrewStat(app, crewTable, tables, [this] { return reportInput(); }),
+      frmHospital(app, crewTable, tables, hospitalRows, frmCrewStat) {}
 
 Program::~Program() = default;
 
 print::ReportInput Program::reportInput() {
-    return {.crewTable = CrewTable,
+    return {.crewTable = crewTable,
             .tables = tables,
             .bomberLine = frmMainMenu.bomberLine(),
             .pageBreak = frmMainMenu.mnuPageBreak.checked(),

@@ -1,12 +1,13 @@
 #include "windows/main_menu.h"
 
-#include "app/program.h"
+#include "forms/application.h"
 #include "print/report.h"
 #include "text/cp437.h"
 
 namespace windows {
 
-MainMenu::MainMenu(app::Program& program) : Form(program.app, "frmMainMenu"), program_(program) {
+MainMenu::MainMenu(forms::Application& app, MainMenuLinks links)
+    : Form(app, "frmMainMenu"), links_(std::move(links)) {
     mnuOpen.onClick = [this] { mnuOpen_Click(); };
     mnuDelete.onClick = [this] { mnuDelete_Click(); };
     mnuAbout.onClick = [this] { mnuAbout_Click(); };
@@ -14,7 +15,7 @@ MainMenu::MainMenu(app::Program& program) : Form(program.app, "frmMainMenu"), pr
     forms::MenuItem* positions[] = {&mnuBomb,  &mnuNav,  &mnuPilot, &mnuCopilot, &mnuEngTop,
                                     &mnuRadio, &mnuBall, &mnuLeft,  &mnuRight,   &mnuTail};
     for (int k = 1; k <= 10; ++k)
-        positions[k - 1]->onClick = [this, k] { ViewPosition(k); };
+        positions[k - 1]->onClick = [this, k] { viewPosition(k); };
     mnuHospital.onClick = [this] { mnuHospital_Click(); };
     mnuPrintActive.onClick = [this] { mnuPrintActive_Click(); };
     mnuPrintHospital.onClick = [this] { mnuPrintHospital_Click(); };
@@ -33,7 +34,7 @@ std::string MainMenu::bomberLine() const {
 }
 
 void MainMenu::mnuExit_Click() {
-    program_.app.end(0);
+    app().end(0);
 }
 
 void MainMenu::mnuPageBreak_Click() {
@@ -41,13 +42,13 @@ void MainMenu::mnuPageBreak_Click() {
 }
 
 void MainMenu::mnuPrintActive_Click() {
-    print::printActive(program_.reportInput());
+    print::printActive(links_.reportInput());
 }
 void MainMenu::mnuPrintHospital_Click() {
-    print::printHospital(program_.reportInput());
+    print::printHospital(links_.reportInput());
 }
 void MainMenu::mnuPrintAll_Click() {
-    print::printAll(program_.reportInput());
+    print::printAll(links_.reportInput());
 }
 
 }  // namespace windows

@@ -33,7 +33,7 @@ struct ProgramFixture {
 
     // Puts a crew in place as a successful Open does.
     void useCrew(const crew::CrewTable& table, const std::string& bomberName) {
-        program.CrewTable = table;
+        program.crewTable = table;
         program.frmMainMenu.setCaption("BOMBER: " + text::fromCp437(bomberName));
         program.frmMainMenu.control(7).setEnabled(true);
     }

@@ -48,7 +48,7 @@ struct StalledPort : ::testing::Test {
         // One page: the first five or so member reports fit, the rest waits for a reader.
         ASSERT_GT(::fcntl(reader, F_SETPIPE_SZ, 4096), 0);
         ASSERT_TRUE(program.LoadDialogs());
-        program.CrewTable = crewOfTen();
+        program.crewTable = crewOfTen();
         program.frmMainMenu.setCaption("BOMBER: " + text::fromCp437("Stuck"));
         program.frmMainMenu.control(7).setEnabled(true);
     }
