@@ -19,7 +19,6 @@ inline constexpr std::string_view SaveSignature = "Z38CData";
 inline constexpr std::size_t BomberNameLength = 16;
 
 inline constexpr const char* NotASaveFileText = "Not a Z38 Save File!";
-inline constexpr const char* OpenErrorTitle = "Open Error";
 
 // The 16 bytes of the bomber's name, fill bytes included; missing bytes read as NUL.
 std::string BomberName(const SaveImage& image);
@@ -33,7 +32,7 @@ bool isSaveImage(const SaveImage& image);
 bool ReadSaveImage(const SaveImage& image, CrewTable& table);
 
 // What a load did: the bomber's name when the crew table was replaced, otherwise the text the
-// user is told (under OpenErrorTitle, with OK alone) while the table stays as it was.
+// user is told while the table stays as it was.
 struct LoadResult {
     std::optional<std::string> bomberName;  // BomberName: 16 raw bytes
     std::string failure;

@@ -38,7 +38,7 @@ void MainMenu::mnuOpen_Click() {
     const crew::LoadResult loaded =
         crew::LoadSaveFile(dir, fileName, links_.crewTable, links_.tables);
     if (!loaded) {
-        app().msgBox(loaded.failure, forms::msgbox::OkOnly, crew::OpenErrorTitle);
+        app().msgBox(loaded.failure, forms::msgbox::OkOnly, "Open Error");
         return;
     }
     setCaption("BOMBER: " + text::fromCp437(*loaded.bomberName));
