@@ -50,11 +50,11 @@ void openDialog(benchmark::State& state, const std::string& dir) {
         state.PauseTiming();
         auto s = std::make_unique<Session>(dir);
         s->backend.key(forms::Key::Escape);
-        std::string fileName, dirPath;
-        bool cancelled = false;
+        filedlg::FileRequest request{
+            .filePattern = "*.BSG", .title = "Open", .foreColor = 0, .backColor = 7};
         state.ResumeTiming();
         const CpuTime before = CpuTime::now();
-        filedlg::FileOpen(s->program, fileName, dirPath, "*.BSG", "Open", 0, 7, 0, cancelled);
+        filedlg::FileOpen(s->program.frmGetFile, request);
         const CpuTime after = CpuTime::now();
         state.PauseTiming();
         userMs += after.userMs - before.userMs;

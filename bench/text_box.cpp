@@ -66,10 +66,10 @@ void pasteIntoFileName(benchmark::State& state, const std::string& dir) {
             text += static_cast<char>('a' + i % 26);
         backend.type(text).then([&] { kept = program.frmGetFile.txtFile.text().size(); });
         backend.key(forms::Key::Escape);
-        std::string fileName, dirPath;
-        bool cancelled = false;
+        filedlg::FileRequest request{
+            .filePattern = "*.BSG", .title = "Open", .foreColor = 0, .backColor = 7};
         state.ResumeTiming();
-        filedlg::FileOpen(program, fileName, dirPath, "*.BSG", "Open", 0, 7, 0, cancelled);
+        filedlg::FileOpen(program.frmGetFile, request);
     }
     state.SetItemsProcessed(static_cast<std::int64_t>(n) * state.iterations());  // keys
     state.counters["kept_bytes"] = static_cast<double>(kept);

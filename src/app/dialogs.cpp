@@ -10,7 +10,7 @@ bool Program::LoadDialogs() {
             f.load();
         };
         load(frmGetFile);
-        frmGetFile.setTag("H");
+        frmGetFile.keepLoaded();
         load(frmMainMenu);
         load(frmAbout);
         load(frmCrewStat);
@@ -21,7 +21,7 @@ bool Program::LoadDialogs() {
     const std::string text = number == forms::err::OutOfMemory
                                  ? "Out of Memory.  Cannot load Dialogs."
                                  : forms::standardText(number) + ".  Cannot load Dialogs.";
-    msgBox(text, 0, "Dialog");
+    msgBox(text, forms::msgbox::OkOnly, "Dialog");
     return false;
 }
 

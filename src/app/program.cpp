@@ -6,16 +6,38 @@ namespace app {
 
 Program::Program(forms::Backend& backend, sys::Printer& printer_, std::string startDirectory_)
     : app(backend),
-      tables(crew::FillTables()),
+      tables(crew::fillTables()),
       printer(printer_),
+      messages{
+          .tell = [this](const std::string& text,
+                         const std::string& title) { msgBox(text, forms::msgbox::OkOnly, title); },
+          .ask =
+              [this](const std::string& question, const std::string& title) {
+                  return msgBox(question, forms::msgbox::OkCancel, title) == forms::msgbox::Ok;
+              }},
       startDirectory(std::move(startDirectory_)),
-      frmGetFile(*this),
-      frmMainMenu(*this),
-      frmAbout(*this),
-      frmCrewStat(*this),
-      frmHospital(*this) {}
+      frmGetFile(app, startDirectory),
+      frmMainMenu(app, {.crewTable = crewTable,
+                        .tables = tables,
+                        .frmGetFile = frmGetFile,
+                        .frmAbout = frmAbout,
+                        .frmCrewStat = frmCrewStat,
+                        .frmHospital = frmHospital,
+                        .reportInput = [this] { return reportInput(); }}),
+      frmAbout(app),
+      frmCrewStat(app, crewTable, tables, [this] { return reportInput(); }),
+      frmHospital(app, crewTable, tables, hospitalRows, frmCrewStat) {}
 
 Program::~Program() = default;
+
+print::ReportInput Program::reportInput() {
+    return {.crewTable = crewTable,
+            .tables = tables,
+            .bomberLine = frmMainMenu.bomberLine(),
+            .pageBreak = frmMainMenu.mnuPageBreak.checked(),
+            .printer = printer,
+            .messages = messages};
+}
 
 int Program::run() {
     DialogsLoaded = LoadDialogs();

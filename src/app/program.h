@@ -1,10 +1,9 @@
-// The one object that owns the program's state: the fixed tables, the crew table, the hospital
-// rows, the printer and the five windows. Nothing of it is global; tests build a fresh one per
-// case on a headless backend.
+// The one object that owns the program's state and wires its parts: the fixed tables, the crew
+// table, the hospital rows, the printer and the five windows, each window handed the forms and
+// services it calls. Nothing of it is global; tests build a fresh one per case on a headless
+// backend. Only the entry point, start-up and test fixtures include this header.
 #pragma once
 
-#include <array>
-#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -12,6 +11,7 @@
 #include "crew/tables.h"
 #include "filedlg/get_file.h"
 #include "forms/application.h"
+#include "print/report.h"
 #include "printer/printer.h"
 #include "windows/about.h"
 #include "windows/crew_stat.h"
@@ -19,12 +19,6 @@
 #include "windows/main_menu.h"
 
 namespace app {
-
-// The two parallel columns behind the hospital list, indexed by list row.
-struct HospitalRows {
-    std::array<std::int16_t, 11> position{};
-    std::array<std::int16_t, 11> missionsLeft{};
-};
 
 class Program {
 public:
@@ -47,11 +41,16 @@ public:
         return app.msgBox(text, style, title);
     }
 
+    // What a report is made from, read from the main window now: the bomber's name lives in its
+    // caption and the page-break setting in its Page Break check mark.
+    print::ReportInput reportInput();
+
     forms::Application app;
     const crew::FixedTables tables;
-    crew::CrewTable CrewTable;
-    HospitalRows hospitalRows;
+    crew::CrewTable crewTable;
+    windows::HospitalRows hospitalRows;
     sys::Printer& printer;
+    const print::Messages messages;
     const std::string startDirectory;
     bool DialogsLoaded = false;
 

@@ -30,25 +30,25 @@ int MissionsLeft(const CrewRecord& record) {
     return byteAt(record, MissionsLeftAt);
 }
 int Morale(const CrewRecord& record) {
-    return Score(record, Skill::Morale);
+    return score(record, Skill::Morale);
 }
 int Health(const CrewRecord& record) {
-    return Score(record, Skill::Health);
+    return score(record, Skill::Health);
 }
 int Medical(const CrewRecord& record) {
-    return Score(record, Skill::Medical);
+    return score(record, Skill::Medical);
 }
 int Gunnery(const CrewRecord& record) {
-    return Score(record, Skill::Gunnery);
+    return score(record, Skill::Gunnery);
 }
 int Piloting(const CrewRecord& record) {
-    return Score(record, Skill::Piloting);
+    return score(record, Skill::Piloting);
 }
 int Bombing(const CrewRecord& record) {
-    return Score(record, Skill::Bombing);
+    return score(record, Skill::Bombing);
 }
 int Navigation(const CrewRecord& record) {
-    return Score(record, Skill::Navigation);
+    return score(record, Skill::Navigation);
 }
 int Medals(const CrewRecord& record) {
     return byteAt(record, MedalsAt);
@@ -68,7 +68,7 @@ std::string Name(const CrewRecord& record) {
     return name;
 }
 
-int Score(const CrewRecord& record, Skill field) {
+int score(const CrewRecord& record, Skill field) {
     const auto index = static_cast<std::size_t>(field);
     if (index > static_cast<std::size_t>(Skill::Navigation)) return 0;
     return byteAt(record, FirstScoreAt + index);
@@ -106,7 +106,7 @@ std::string MemberName(const CrewRecord& record) {
     return name.substr(0, name.find('\0'));
 }
 
-std::string RankText(int rank, const FixedTables& t) {
+std::string rankText(int rank, const FixedTables& t) {
     if (rank >= 0 && static_cast<std::size_t>(rank) < t.RankNames.size()) {
         return t.RankNames[static_cast<std::size_t>(rank)];
     }
@@ -114,7 +114,7 @@ std::string RankText(int rank, const FixedTables& t) {
 }
 
 std::string RankAndName(const CrewRecord& record, const FixedTables& t) {
-    return RankText(Rank(record), t) + " " + MemberName(record);
+    return rankText(Rank(record), t) + " " + MemberName(record);
 }
 
 std::vector<std::string> MedalList(const CrewRecord& record, const FixedTables& t) {
@@ -131,7 +131,7 @@ std::vector<std::string> MedalList(const CrewRecord& record, const FixedTables& 
     return list;
 }
 
-std::string PositionName(int position, const FixedTables& t) {
+std::string positionName(int position, const FixedTables& t) {
     if (position < 1 || position > 10) return {};
     return t.PositionNames[static_cast<std::size_t>(position)];
 }

@@ -31,7 +31,7 @@ std::string Name(const CrewRecord& record);
 
 // The seven rated scores, in the order the crew status window lists them.
 enum class Skill { Morale, Health, Medical, Gunnery, Piloting, Bombing, Navigation };
-int Score(const CrewRecord& record, Skill field);
+int score(const CrewRecord& record, Skill field);
 
 // A wounded flag alone does not put a man in hospital: he must have flown as well.
 bool InHospital(const CrewRecord& record);
@@ -45,13 +45,13 @@ std::string SkillText(int value, Skill field);
 // The name up to its first NUL, or all 22 bytes when it has none.
 std::string MemberName(const CrewRecord& record);
 // The rank's name; a rank the table lacks reads "Rank 10" rather than leaving the table.
-std::string RankText(int rank, const FixedTables& t);
+std::string rankText(int rank, const FixedTables& t);
 std::string RankAndName(const CrewRecord& record, const FixedTables& t);
 // One text per set medal bit, highest bit first; "None" for no medals. The top bit gives the
 // empty entry of MedalNames, shown as an empty line.
 std::vector<std::string> MedalList(const CrewRecord& record, const FixedTables& t);
 
 // The title of position 1..10; empty for any other number.
-std::string PositionName(int position, const FixedTables& t);
+std::string positionName(int position, const FixedTables& t);
 
 }  // namespace crew

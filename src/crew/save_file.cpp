@@ -49,12 +49,12 @@ std::string BomberName(const SaveImage& image) {
     return name;
 }
 
-bool IsSaveImage(const SaveImage& image) {
+bool isSaveImage(const SaveImage& image) {
     return image.size() == SaveImageSize && image.starts_with(SaveSignature);
 }
 
 bool ReadSaveImage(const SaveImage& image, CrewTable& table) {
-    if (!IsSaveImage(image)) return false;
+    if (!isSaveImage(image)) return false;
     std::array<CrewRecord, CrewTable::Entries> entries;
     for (std::size_t k = 0; k < entries.size(); ++k) {
         // The last slot runs past the end of the image and keeps the 42 bytes that are there.
@@ -64,21 +64,16 @@ bool ReadSaveImage(const SaveImage& image, CrewTable& table) {
     return true;
 }
 
-std::optional<std::string> LoadSaveImage(const SaveImage& image, CrewTable& table,
-                                         const MessageBoxFn& msgBox) {
-    if (!ReadSaveImage(image, table)) {
-        if (msgBox) msgBox(NotASaveFileText, 0, OpenErrorTitle);
-        return std::nullopt;
-    }
-    return BomberName(image);
+LoadResult loadSaveImage(const SaveImage& image, CrewTable& table) {
+    if (!ReadSaveImage(image, table))
+        return {.bomberName = std::nullopt, .failure = NotASaveFileText};
+    return {.bomberName = BomberName(image), .failure = {}};
 }
 
-std::optional<std::string> LoadSaveFile(const std::string& directory, const std::string& fileName,
-                                        CrewTable& table, const FixedTables& /*t*/,
-                                        const MessageBoxFn& msgBox) {
-    const auto fail = [&](const std::string& text) -> std::optional<std::string> {
-        if (msgBox) msgBox(text, 0, OpenErrorTitle);
-        return std::nullopt;
+LoadResult LoadSaveFile(const std::string& directory, const std::string& fileName, CrewTable& table,
+                        const FixedTables& /*t*/) {
+    const auto fail = [](std::string text) {
+        return LoadResult{.bomberName = std::nullopt, .failure = std::move(text)};
     };
 
     const std::string path = sys::resolveName(directory, fileName);
@@ -109,7 +104,7 @@ std::optional<std::string> LoadSaveFile(const std::string& directory, const std:
         got += static_cast<std::size_t>(n);
     }
     image.resize(got);
-    return LoadSaveImage(image, table, msgBox);
+    return loadSaveImage(image, table);
 }
 
 }  // namespace crew

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstddef>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,33 +19,34 @@ inline constexpr std::string_view SaveSignature = "Z38CData";
 inline constexpr std::size_t BomberNameLength = 16;
 
 inline constexpr const char* NotASaveFileText = "Not a Z38 Save File!";
-inline constexpr const char* OpenErrorTitle = "Open Error";
 
 // The 16 bytes of the bomber's name, fill bytes included; missing bytes read as NUL.
 std::string BomberName(const SaveImage& image);
 
 // Whether the bytes are a save image: exactly 1214 of them, starting with the signature in
 // exactly this case.
-bool IsSaveImage(const SaveImage& image);
+bool isSaveImage(const SaveImage& image);
 
 // Slices a save image into a new crew table and replaces `table` with it. Returns false and
 // leaves `table` alone when the bytes are not a save image.
 bool ReadSaveImage(const SaveImage& image, CrewTable& table);
 
-using MessageBoxFn =
-    std::function<int(const std::string& text, int style, const std::string& title)>;
+// What a load did: the bomber's name when the crew table was replaced, otherwise the text the
+// user is told while the table stays as it was.
+struct LoadResult {
+    std::optional<std::string> bomberName;  // BomberName: 16 raw bytes
+    std::string failure;
 
-// The in-memory half of LoadSaveFile: the bytes already read, checked and sliced; on failure the
-// message has been shown. Returns BomberName on success.
-std::optional<std::string> LoadSaveImage(const SaveImage& image, CrewTable& table,
-                                         const MessageBoxFn& msgBox);
+    explicit operator bool() const { return bomberName.has_value(); }
+};
 
-// Loads the named file into `table` (replaced whole on success, untouched on failure) and returns
-// BomberName (16 raw bytes) on success; on failure it has already shown the message through
-// `msgBox` and returns std::nullopt. The name is looked up as the file dialog shows names, so a
-// name typed in another case still finds its file.
-std::optional<std::string> LoadSaveFile(const std::string& directory, const std::string& fileName,
-                                        CrewTable& table, const FixedTables& t,
-                                        const MessageBoxFn& msgBox);
+// The in-memory half of LoadSaveFile: the bytes already read, checked and sliced.
+LoadResult loadSaveImage(const SaveImage& image, CrewTable& table);
+
+// Loads the named file into `table` (replaced whole on success, untouched on failure). The name
+// is looked up as the file dialog shows names, so a name typed in another case still finds its
+// file.
+LoadResult LoadSaveFile(const std::string& directory, const std::string& fileName, CrewTable& table,
+                        const FixedTables& t);
 
 }  // namespace crew

@@ -50,7 +50,7 @@ const std::array<std::string_view, 43> FixedTexts = {
     "Purple Heart",
 };
 
-FixedTables FillTables() {
+FixedTables fillTables() {
     FixedTables t;
     std::size_t next = 0;
     for (std::size_t i = 1; i <= 10; ++i)

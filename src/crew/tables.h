@@ -19,6 +19,6 @@ struct FixedTables {
 // bit patterns, seven medals.
 extern const std::array<std::string_view, 43> FixedTexts;
 
-FixedTables FillTables();
+FixedTables fillTables();
 
 }  // namespace crew

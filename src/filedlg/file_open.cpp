@@ -1,19 +1,20 @@
 #include "filedlg/file_open.h"
 
+#include <initializer_list>
 #include <new>
 #include <optional>
 
-#include "app/program.h"
 #include "filedlg/get_file.h"
+#include "forms/application.h"
 #include "forms/errors.h"
 #include "system/path.h"
 
 namespace filedlg {
 namespace {
 
-void reportNoMemory(app::Program& program, bool& cancelled) {
-    program.msgBox("Out of memory.  Cannot load dialog.", 0, "FileOpen");
-    cancelled = true;
+void reportNoMemory(GetFile& form, FileRequest& request) {
+    form.app().msgBox("Out of memory.  Cannot load dialog.", forms::msgbox::OkOnly, "FileOpen");
+    request.cancelled = true;
 }
 
 }  // namespace
@@ -25,60 +26,60 @@ std::string upperAscii(std::string_view s) {
     return out;
 }
 
-void FileOpen(app::Program& program, std::string& fileName, std::string& dirPath,
-              const std::string& filePattern, const std::string& title, int foreColor,
-              int backColor, int /*reserved*/, bool& cancelled) {
+void FileOpen(GetFile& form, FileRequest& request) {
     try {
-        GetFile& form = program.frmGetFile;
-        if (!title.empty()) form.setCaption(title);
-        auto& filList = form.controlAs<forms::FileListBox>("FILLIST");
-        filList.setPattern(filePattern.empty() ? "*.*" : filePattern);
+        if (!request.title.empty()) form.setCaption(request.title);
+        forms::FileListBox& filList = form.filList;
+        filList.setPattern(request.filePattern.empty() ? "*.*" : request.filePattern);
         // The window stays loaded while hidden; this showing lists the directory as it is now.
-        const std::optional<int> unreadable = form.ReadDirectoryAgain();
-        if (!dirPath.empty()) form.controlAs<forms::DirListBox>("DIRLIST").setPath(dirPath);
-        form.controlAs<forms::Label>("LBLPATH").setCaption(filList.path());
-        auto& txtFile = form.controlAs<forms::TextBox>("TXTFILE");
-        txtFile.setText(fileName.empty() ? filList.pattern() : upperAscii(fileName));
-        auto& cmdCancel = form.controlAs<forms::CommandButton>("CMDCANCEL");
-        form.controlAs<forms::CommandButton>("CMDOK").setDefault(true);
-        cmdCancel.setCancel(true);
+        const std::optional<int> unreadable = form.readDirectoryAgain();
+        if (!request.dirPath.empty()) form.dirList.setPath(request.dirPath);
+        form.lblPath.setCaption(filList.path());
+        forms::TextBox& txtFile = form.txtFile;
+        txtFile.setText(request.fileName.empty() ? filList.pattern()
+                                                 : upperAscii(request.fileName));
+        form.cmdOK.setDefault(true);
+        form.cmdCancel.setCancel(true);
 
-        form.setForeColor(foreColor);
-        form.setBackColor(backColor);
-        for (const char* name : {"LBLFILE", "TXTFILE", "LBLPATH", "FILLIST", "DIRLIST", "DRVLIST"})
-            form.control(name).setForeColor(foreColor);
-        for (const char* name : {"LBLFILE", "TXTFILE", "CMDOK", "CMDCANCEL", "FILLIST", "LBLPATH",
-                                 "DIRLIST", "DRVLIST"})
-            form.control(name).setBackColor(backColor);
+        form.setForeColor(request.foreColor);
+        form.setBackColor(request.backColor);
+        for (forms::Control* c :
+             std::initializer_list<forms::Control*>{&form.lblFile, &form.txtFile, &form.lblPath,
+                                                    &form.filList, &form.dirList, &form.drvList})
+            c->setForeColor(request.foreColor);
+        for (forms::Control* c : std::initializer_list<forms::Control*>{
+                 &form.lblFile, &form.txtFile, &form.cmdOK, &form.cmdCancel, &form.filList,
+                 &form.lblPath, &form.dirList, &form.drvList})
+            c->setBackColor(request.backColor);
 
         if (unreadable) {
             // Said over the window, whose empty lists it explains and whose directory list
             // still leads out.
             form.show(forms::ShowMode::Modeless);
-            program.msgBox(forms::standardText(*unreadable), 0, form.caption());
+            form.app().msgBox(forms::standardText(*unreadable), forms::msgbox::OkOnly,
+                              form.caption());
         }
         form.show(forms::ShowMode::Modal);
 
-        if (cmdCancel.tag() == "FALSE") {
-            cancelled = false;
+        if (form.takeAccepted()) {
+            request.cancelled = false;
             // A name typed with a directory part (an absolute path into the open directory,
             // say) would be joined with the directory a second time: only its last part is the
             // file's name.
-            fileName = sys::lastPart(txtFile.text());
-            dirPath = filList.path();
-            cmdCancel.setTag("");
+            request.fileName = sys::lastPart(txtFile.text());
+            request.dirPath = filList.path();
         } else {
-            cancelled = true;
+            request.cancelled = true;
         }
-        if (form.tag().starts_with('H'))
+        if (form.keptLoaded())
             form.hide();
         else
             form.unload();
     } catch (const forms::RuntimeError& e) {
         if (e.number() != forms::err::OutOfMemory) throw;
-        reportNoMemory(program, cancelled);
+        reportNoMemory(form, request);
     } catch (const std::bad_alloc&) {
-        reportNoMemory(program, cancelled);
+        reportNoMemory(form, request);
     }
 }
 

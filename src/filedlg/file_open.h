@@ -5,21 +5,31 @@
 #include <string>
 #include <string_view>
 
-namespace app {
-class Program;
-}
-
 namespace filedlg {
 
-// Shows the dialog with `filePattern` ("*.*" when empty) and `title` (the previous caption
-// when empty), opening in `dirPath` unless it is empty, with `fileName` upper-cased in the text
-// box (the pattern when empty). After an accepted choice `fileName` is the chosen name as the
-// user wrote it, without any directory part, `dirPath` its directory and `cancelled` false;
-// otherwise both names are left alone and `cancelled` is true. Out of memory is reported here
-// and counts as cancelled; any other error is passed on to the caller.
-void FileOpen(app::Program& program, std::string& fileName, std::string& dirPath,
-              const std::string& filePattern, const std::string& title, int foreColor,
-              int backColor, int reserved, bool& cancelled);
+class GetFile;
+
+// One use of the dialog, written with designated initialisers:
+//   FileRequest request{.filePattern = "*.BSG", .title = "Open", .foreColor = 0, .backColor = 7};
+struct FileRequest {
+    // In: upper-cased into the text box (the pattern when empty). Out, after an accepted
+    // choice: the chosen name as the user wrote it, without any directory part.
+    std::string fileName{};
+    // In: the directory to open in (the one shown last when empty). Out, after an accepted
+    // choice: the chosen file's directory.
+    std::string dirPath{};
+    std::string filePattern{};  // "*.*" when empty
+    std::string title{};        // the previous caption when empty
+    int foreColor = 0;
+    int backColor = 7;
+    int reserved = 0;       // taken and never read
+    bool cancelled = true;  // out: false after an accepted choice
+};
+
+// Shows `dialog` for `request`. After an accepted choice the names are filled in and
+// `cancelled` is false; otherwise both names are left alone and `cancelled` is true. Out of
+// memory is reported here and counts as cancelled; any other error is passed on to the caller.
+void FileOpen(GetFile& dialog, FileRequest& request);
 
 // ASCII letters in upper case, every other byte as it is: the case that patterns fold.
 std::string upperAscii(std::string_view s);

@@ -3,8 +3,8 @@
 #include <new>
 #include <string>
 
-#include "app/program.h"
 #include "filedlg/file_open.h"
+#include "forms/application.h"
 #include "forms/errors.h"
 #include "system/dirlist.h"
 #include "system/path.h"
@@ -12,7 +12,8 @@
 
 namespace filedlg {
 
-GetFile::GetFile(app::Program& program) : Form(program.app, "frmGetFile"), program_(program) {
+GetFile::GetFile(forms::Application& app, std::string startDirectory)
+    : Form(app, "frmGetFile"), startDirectory_(std::move(startDirectory)) {
     filList.shareReadingsWith(reader_);
     dirList.shareReadingsWith(reader_);
     filList.onPatternChange = [this] { filList_PatternChange(); };
@@ -53,7 +54,7 @@ void GetFile::design() {
 
     filList.move(1, 5, 16, 11);
     filList.setPattern("*.*");
-    filList.setDesignPath(program_.startDirectory);
+    filList.setDesignPath(startDirectory_);
     filList.setTabIndex(4);
     filList.setTabStop(true);
 
@@ -62,7 +63,7 @@ void GetFile::design() {
     lblPath.setTabIndex(5);
 
     dirList.move(20, 7, 16, 9);
-    dirList.setDesignPath(program_.startDirectory);
+    dirList.setDesignPath(startDirectory_);
     dirList.setTabIndex(6);
     dirList.setTabStop(true);
 
@@ -80,7 +81,7 @@ void GetFile::design() {
     }
 }
 
-std::optional<int> GetFile::ReadDirectoryAgain() {
+std::optional<int> GetFile::readDirectoryAgain() {
     // What the lists read before this showing may be out of date.
     reader_.forget();
     const std::string open = dirList.path();
@@ -108,7 +109,7 @@ std::optional<int> GetFile::ReadDirectoryAgain() {
 void GetFile::trapped(const std::function<void()>& body, const std::function<void()>& recovery) {
     const auto number = forms::trapError(body);
     if (!number) return;
-    program_.msgBox(forms::standardText(*number), 0, caption());
+    app().msgBox(forms::standardText(*number), forms::msgbox::OkOnly, caption());
     recovery();
 }
 
@@ -133,10 +134,16 @@ void GetFile::filList_PathChange() {
         });
 }
 
-void GetFile::AcceptFile() {
+void GetFile::acceptFile() {
     txtFile.setFocus();
     setVisible(false);
-    cmdCancel.setTag("FALSE");
+    cmdCancel.setTag(std::string(AcceptedTag));
+}
+
+bool GetFile::takeAccepted() {
+    if (cmdCancel.tag() != AcceptedTag) return false;
+    cmdCancel.setTag("");
+    return true;
 }
 
 void GetFile::filList_Click() {
@@ -165,7 +172,7 @@ void GetFile::cmdOK_Click() {
             // A directory highlighted but not opened is opened before the text is looked at.
             dirList.setPath(dirList.list(dirList.listIndex()));
             if (filList.fileName() == txtFile.text()) {
-                AcceptFile();
+                acceptFile();
                 return;
             }
             const std::string oldPattern = filList.pattern();
@@ -173,11 +180,11 @@ void GetFile::cmdOK_Click() {
             if (!visible()) return;
             const std::string typed = txtFile.text();
             if (typed.find_first_of("*?") == std::string::npos) {
-                if (tag().find("SAVE") != std::string::npos) {
-                    AcceptFile();
+                if (saveMode()) {
+                    acceptFile();
                     return;
                 }
-                program_.msgBox("File not found.", 0, caption());
+                app().msgBox("File not found.", forms::msgbox::OkOnly, caption());
                 filList.setPattern(oldPattern);
                 txtFile.setFocus();
             } else {

@@ -5,6 +5,8 @@
 
 #include <functional>
 #include <optional>
+#include <string>
+#include <string_view>
 
 #include "forms/command_button.h"
 #include "forms/dir_list_box.h"
@@ -14,15 +16,13 @@
 #include "forms/label.h"
 #include "forms/text_box.h"
 
-namespace app {
-class Program;
-}
-
 namespace filedlg {
 
 class GetFile : public forms::Form {
 public:
-    explicit GetFile(app::Program& program);
+    // `startDirectory` is where the window opens first: the directory the program was started
+    // in.
+    GetFile(forms::Application& app, std::string startDirectory);
 
     forms::Label lblFile{*this, "lblFile"};              // 1
     forms::TextBox txtFile{*this, "txtFile"};            // 2
@@ -38,7 +38,20 @@ public:
     // is left for its nearest ancestor that exists, the lists and the path label moving there.
     // When the directory cannot be read the lists stay empty and the error's number is
     // returned, for the caller to report once the window is on the screen.
-    std::optional<int> ReadDirectoryAgain();
+    std::optional<int> readDirectoryAgain();
+
+    // The flags the window's Tags carry. The form's Tag starting with "H" keeps the window
+    // loaded, hidden, after a use; "SAVE" in it accepts a name that is not there (save mode);
+    // cmdCancel's Tag "FALSE" says that the last showing ended with a file accepted.
+    static constexpr std::string_view KeepLoadedTag = "H";
+    static constexpr std::string_view SaveModeTag = "SAVE";
+    static constexpr std::string_view AcceptedTag = "FALSE";
+
+    void keepLoaded() { setTag(std::string(KeepLoadedTag)); }
+    bool keptLoaded() const { return tag().starts_with(KeepLoadedTag); }
+    bool saveMode() const { return tag().find(SaveModeTag) != std::string::npos; }
+    // Whether the showing that just ended accepted a file; the mark is cleared for the next.
+    bool takeAccepted();
 
 protected:
     void design() override;
@@ -47,7 +60,7 @@ private:
     void filList_PatternChange();
     void txtFile_GotFocus();
     void filList_PathChange();
-    void filList_DblClick() { AcceptFile(); }
+    void filList_DblClick() { acceptFile(); }
     void filList_Click();
     void drvList_Change();
     void dirList_Change();
@@ -55,12 +68,12 @@ private:
     void cmdCancel_Click();
 
     // The accept step shared by a double click and OK.
-    void AcceptFile();
+    void acceptFile();
     // The trap of the handlers that have one: the error's standard text under the dialog's
     // caption, then the handler's own recovery.
     void trapped(const std::function<void()>& body, const std::function<void()>& recovery);
 
-    app::Program& program_;
+    const std::string startDirectory_;
     forms::DirectoryView reader_;
 };
 

@@ -6,20 +6,42 @@
 // position; a failure on a command's own lines ends the command.
 #pragma once
 
-namespace app {
-class Program;
-}
+#include <functional>
+#include <string>
+
+#include "crew/crew_table.h"
+#include "crew/tables.h"
+#include "printer/printer.h"
 
 namespace print {
+
+// How the reports talk to the user: `tell` shows a text under a title with OK alone, `ask` puts
+// a question under a title with OK and Cancel and gives true for OK.
+struct Messages {
+    std::function<void(const std::string& text, const std::string& title)> tell;
+    std::function<bool(const std::string& question, const std::string& title)> ask;
+};
+
+// Everything a report is made from, gathered by the program at the moment of printing.
+struct ReportInput {
+    const crew::CrewTable& crewTable;
+    const crew::FixedTables& tables;
+    // The main window's caption ("BOMBER: " and the bomber's name) as the save file's bytes, up
+    // to its first NUL: the line every report is ASSIGNED to.
+    std::string bomberLine;
+    bool pageBreak = false;  // a form feed after every member report
+    sys::Printer& printer;
+    const Messages& messages;
+};
 
 // Prints one member report for `position` (1..10) in `viewMode` (0 crew view, 1 hospital view),
 // as the crew status window's Print button does: no confirmation. In hospital view a member who
 // is not in hospital prints nothing.
-void PrintMember(app::Program& program, int position, int viewMode);
+void PrintMember(const ReportInput& input, int position, int viewMode);
 
 // The View menu's commands; each asks "Print" OK/Cancel first and prints nothing unless OK.
-void PrintActive(app::Program& program);
-void PrintHospital(app::Program& program);
-void PrintAll(app::Program& program);
+void printActive(const ReportInput& input);
+void printHospital(const ReportInput& input);
+void printAll(const ReportInput& input);
 
 }  // namespace print

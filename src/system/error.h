@@ -2,6 +2,8 @@
 // its standard text, whichever layer raised it.
 #pragma once
 
+#include <new>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -44,5 +46,22 @@ private:
 
 // Throws the RuntimeError that fits errno.
 [[noreturn]] void throwErrno(int errnoValue);
+
+// An error trap: runs `body` and gives the number of the error it raised, or nothing when it
+// ran to its end. Out of memory is error 7, any other failure of the program error 51.
+// What is no std::exception (the toolkit's EndProgram, say) passes through.
+template <class Body>
+std::optional<int> trapError(Body&& body) {
+    try {
+        body();
+        return std::nullopt;
+    } catch (const RuntimeError& e) {
+        return e.number();
+    } catch (const std::bad_alloc&) {
+        return err::OutOfMemory;
+    } catch (const std::exception&) {
+        return 51;
+    }
+}
 
 }  // namespace sys

@@ -2,8 +2,6 @@
 
 #include <string>
 
-#include "app/program.h"
-
 namespace windows {
 namespace {
 
@@ -15,7 +13,7 @@ void place(forms::Control& c, int left, int top, int width, int height, int back
 
 }  // namespace
 
-About::About(app::Program& program) : Form(program.app, "frmAbout"), program_(program) {
+About::About(forms::Application& app) : Form(app, "frmAbout") {
     cmdOK.onClick = [this] { cmdOK_Click(); };
 }
 

@@ -6,15 +6,11 @@
 #include "forms/label.h"
 #include "forms/picture_box.h"
 
-namespace app {
-class Program;
-}
-
 namespace windows {
 
 class About : public forms::Form {
 public:
-    explicit About(app::Program& program);
+    explicit About(forms::Application& app);
 
     forms::PictureBox Picture1{*this, "Picture1"};  // 1
     forms::Label Label1{*this, "Label1"};           // 2
@@ -31,8 +27,6 @@ protected:
 
 private:
     void cmdOK_Click();
-
-    app::Program& program_;
 };
 
 }  // namespace windows

@@ -5,7 +5,6 @@
 #include <string>
 #include <string_view>
 
-#include "app/program.h"
 #include "crew/crew_table.h"
 #include "crew/record.h"
 #include "print/report.h"
@@ -44,7 +43,12 @@ int tagNumber(std::string_view tag) {
 
 }  // namespace
 
-CrewStat::CrewStat(app::Program& program) : Form(program.app, "frmCrewStat"), program_(program) {
+CrewStat::CrewStat(forms::Application& app, const crew::CrewTable& crewTable,
+                   const crew::FixedTables& tables, std::function<print::ReportInput()> reportInput)
+    : Form(app, "frmCrewStat"),
+      crewTable_(crewTable),
+      tables_(tables),
+      reportInput_(std::move(reportInput)) {
     cmdPrint.onClick = [this] { cmdPrint_Click(); };
     cmdExit.onClick = [this] { cmdExit_Click(); };
 }
@@ -99,21 +103,20 @@ void CrewStat::design() {
 }
 
 void CrewStat::ShowCrewStatus(int position, int viewMode) {
-    const auto& t = program_.tables;
-    setTag(crew::NumberText(position));
+    const auto& t = tables_;
+    remember({.position = position, .viewMode = viewMode});
     cmdExit.setDefault(true);
     cmdExit.setCancel(true);
-    const std::string title = crew::PositionName(position, t);
+    const std::string title = crew::positionName(position, t);
 
-    const crew::ShownEntry shown = crew::ShownMember(program_.CrewTable, position, viewMode);
-    const crew::CrewRecord& record = program_.CrewTable(shown.entry);
+    const crew::ShownEntry shown = crew::ShownMember(crewTable_, position, viewMode);
+    const crew::CrewRecord& record = crewTable_(shown.entry);
     lblStatus.setCaption(shown.status);
-    lblStatus.setTag(crew::NumberText(viewMode));
 
     lblNameRank.setCaption(title + " - " + text::fromCp437(crew::RankAndName(record, t)));
     lblMissions.setCaption(crew::NumberText(crew::Missions(record)));
     const auto skill = [&](forms::Label& l, crew::Skill field) {
-        l.setCaption(crew::SkillText(crew::Score(record, field), field));
+        l.setCaption(crew::SkillText(crew::score(record, field), field));
     };
     skill(lblMorale, crew::Skill::Morale);
     skill(lblHealth, crew::Skill::Health);
@@ -130,10 +133,19 @@ void CrewStat::ShowCrewStatus(int position, int viewMode) {
     show(forms::ShowMode::Modal);
 }
 
-void CrewStat::cmdPrint_Click() {
+void CrewStat::remember(Shown shown) {
+    setTag(crew::NumberText(shown.position));
+    lblStatus.setTag(crew::NumberText(shown.viewMode));
+}
+
+CrewStat::Shown CrewStat::remembered() const {
     const int position = tagNumber(tag());
-    const int viewMode = tagNumber(control(5).tag());
-    print::PrintMember(program_, position, viewMode);
+    return {.position = position, .viewMode = tagNumber(lblStatus.tag())};
+}
+
+void CrewStat::cmdPrint_Click() {
+    const Shown shown = remembered();
+    print::PrintMember(reportInput_(), shown.position, shown.viewMode);
 }
 
 void CrewStat::cmdExit_Click() {

@@ -3,20 +3,23 @@
 // kept in Tags, so Print reports the very member that was filled in.
 #pragma once
 
+#include <functional>
+
+#include "crew/crew_table.h"
+#include "crew/tables.h"
 #include "forms/command_button.h"
 #include "forms/form.h"
 #include "forms/label.h"
 #include "forms/picture_box.h"
-
-namespace app {
-class Program;
-}
+#include "print/report.h"
 
 namespace windows {
 
 class CrewStat : public forms::Form {
 public:
-    explicit CrewStat(app::Program& program);
+    // `reportInput` gathers what Print reports from, at the moment of printing.
+    CrewStat(forms::Application& app, const crew::CrewTable& crewTable,
+             const crew::FixedTables& tables, std::function<print::ReportInput()> reportInput);
 
     // Fills the window for `position` (1..10) in `viewMode` (0 crew view, 1 hospital view) and
     // shows it modally; returns once the window has been closed.
@@ -64,7 +67,18 @@ private:
     void cmdPrint_Click();
     void cmdExit_Click();
 
-    app::Program& program_;
+    // The member on show, kept in Tags: the position in the form's, the view mode in
+    // lblStatus's, each as NumberText writes it.
+    struct Shown {
+        int position;
+        int viewMode;
+    };
+    void remember(Shown shown);
+    Shown remembered() const;
+
+    const crew::CrewTable& crewTable_;
+    const crew::FixedTables& tables_;
+    std::function<print::ReportInput()> reportInput_;
 };
 
 }  // namespace windows

@@ -1,24 +1,25 @@
 // File, About and the View commands that show the crew.
-#include "app/program.h"
 #include "crew/crew_table.h"
-#include "forms/command_button.h"
+#include "windows/about.h"
+#include "windows/crew_stat.h"
+#include "windows/hospital.h"
 #include "windows/main_menu.h"
 
 namespace windows {
 
 void MainMenu::mnuAbout_Click() {
-    auto& ok = program_.frmAbout.controlAs<forms::CommandButton>("CMDOK");
-    ok.setDefault(true);
-    ok.setCancel(true);
-    program_.frmAbout.show(forms::ShowMode::Modal);
+    About& about = links_.frmAbout;
+    about.cmdOK.setDefault(true);
+    about.cmdOK.setCancel(true);
+    about.show(forms::ShowMode::Modal);
 }
 
-void MainMenu::ViewPosition(int position) {
-    program_.frmCrewStat.ShowCrewStatus(position, crew::CrewView);
+void MainMenu::viewPosition(int position) {
+    links_.frmCrewStat.ShowCrewStatus(position, crew::CrewView);
 }
 
 void MainMenu::mnuHospital_Click() {
-    program_.frmHospital.ShowHospital();
+    links_.frmHospital.ShowHospital();
 }
 
 }  // namespace windows

@@ -3,11 +3,11 @@
 #include <optional>
 #include <string>
 
-#include "app/program.h"
 #include "crew/save_file.h"
 #include "filedlg/file_open.h"
+#include "filedlg/get_file.h"
+#include "forms/application.h"
 #include "forms/errors.h"
-#include "forms/file_list_box.h"
 #include "system/fileops.h"
 #include "text/cp437.h"
 #include "windows/main_menu.h"
@@ -17,48 +17,53 @@ namespace {
 
 // Asks for a save file; "" when nothing was chosen. An error the dialog passes back is shown
 // under the command's title and ends the command as a cancelled dialog would.
-std::string chooseSaveFile(app::Program& program, const std::string& title, std::string& dir) {
-    std::string fileName;
-    bool cancelled = true;
-    const auto number = forms::trapError(
-        [&] { filedlg::FileOpen(program, fileName, dir, "*.BSG", title, 0, 7, 0, cancelled); });
-    if (!number) return fileName;
-    program.msgBox(forms::standardText(*number), 0, title);
-    return {};
+std::string chooseSaveFile(filedlg::GetFile& dialog, const std::string& title, std::string& dir) {
+    filedlg::FileRequest request{
+        .filePattern = "*.BSG", .title = title, .foreColor = 0, .backColor = 7};
+    const auto number = forms::trapError([&] { filedlg::FileOpen(dialog, request); });
+    if (number) {
+        dialog.app().msgBox(forms::standardText(*number), forms::msgbox::OkOnly, title);
+        return {};
+    }
+    dir = request.dirPath;
+    return request.fileName;
 }
 
 }  // namespace
 
 void MainMenu::mnuOpen_Click() {
     std::string dir;
-    const std::string fileName = chooseSaveFile(program_, "Open", dir);
+    const std::string fileName = chooseSaveFile(links_.frmGetFile, "Open", dir);
     if (fileName.empty()) return;
-    const std::optional<std::string> bomberName =
-        crew::LoadSaveFile(dir, fileName, program_.CrewTable, program_.tables,
-                           [this](const std::string& text, int style, const std::string& title) {
-                               return program_.msgBox(text, style, title);
-                           });
-    if (!bomberName) return;
-    setCaption("BOMBER: " + text::fromCp437(*bomberName));
-    control(7).setEnabled(true);
+    const crew::LoadResult loaded =
+        crew::LoadSaveFile(dir, fileName, links_.crewTable, links_.tables);
+    if (!loaded) {
+        app().msgBox(loaded.failure, forms::msgbox::OkOnly, "Open Error");
+        return;
+    }
+    setCaption("BOMBER: " + text::fromCp437(*loaded.bomberName));
+    mnuView.setEnabled(true);
 }
 
 void MainMenu::mnuDelete_Click() {
     std::string dir;
-    const std::string fileName = chooseSaveFile(program_, "Delete", dir);
+    const std::string fileName = chooseSaveFile(links_.frmGetFile, "Delete", dir);
     if (fileName.empty()) return;
     // The name is resolved once, before the question: OK removes the file the user was asked
     // about, never another that answers to the same name by then.
     const sys::DeleteTarget target(dir, fileName);
     const std::string& asked = target.ambiguous() ? target.name() : fileName;
-    if (program_.msgBox("Do you want to Delete " + asked + "?", 257, "WARNING!") != 1) return;
+    const int answer =
+        app().msgBox("Do you want to Delete " + asked + "?",
+                     forms::msgbox::OkCancel | forms::msgbox::DefaultButton2, "WARNING!");
+    if (answer != forms::msgbox::Ok) return;
     try {
         target.remove();
     } catch (const forms::RuntimeError& e) {
-        program_.msgBox(forms::standardText(e.number()), 0, "Delete Error");
+        app().msgBox(forms::standardText(e.number()), forms::msgbox::OkOnly, "Delete Error");
     }
     // The dialog stays loaded while hidden; its next showing must not list the file.
-    program_.frmGetFile.controlAs<forms::FileListBox>("FILLIST").refresh();
+    links_.frmGetFile.filList.refresh();
 }
 
 }  // namespace windows

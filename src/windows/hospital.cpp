@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <string>
 
-#include "app/program.h"
 #include "crew/crew_table.h"
 #include "crew/record.h"
 #include "text/cp437.h"
+#include "windows/crew_stat.h"
 
 namespace windows {
 namespace {
@@ -28,7 +28,13 @@ std::int16_t& entry(std::array<std::int16_t, 11>& column, int row) {
 
 }  // namespace
 
-Hospital::Hospital(app::Program& program) : Form(program.app, "frmHospital"), program_(program) {
+Hospital::Hospital(forms::Application& app, const crew::CrewTable& crewTable,
+                   const crew::FixedTables& tables, HospitalRows& rows, CrewStat& frmCrewStat)
+    : Form(app, "frmHospital"),
+      crewTable_(crewTable),
+      tables_(tables),
+      rows_(rows),
+      frmCrewStat_(frmCrewStat) {
     lstHospital.onClick = [this] { lstHospital_Click(); };
     lstHospital.onDblClick = [this] { lstHospital_DblClick(); };
     cmdView.onClick = [this] { cmdView_Click(); };
@@ -66,14 +72,14 @@ void Hospital::design() {
 }
 
 void Hospital::ShowHospital() {
-    const auto& t = program_.tables;
-    auto& rows = program_.hospitalRows;
+    const auto& t = tables_;
+    auto& rows = rows_;
     int row = 0;
     for (int p = 1; p <= 10; ++p) {
-        const crew::CrewRecord& record = program_.CrewTable(p);
+        const crew::CrewRecord& record = crewTable_(p);
         if (!crew::InHospital(record)) continue;
         // The whole name field, fill bytes and all: the list shows NUL as a blank.
-        lstHospital.addItem(crew::RankText(crew::Rank(record), t) + " " +
+        lstHospital.addItem(crew::rankText(crew::Rank(record), t) + " " +
                             text::fromCp437(crew::Name(record)));
         entry(rows.position, row) = static_cast<std::int16_t>(p);
         entry(rows.missionsLeft, row) = static_cast<std::int16_t>(crew::MissionsLeft(record));
@@ -84,16 +90,16 @@ void Hospital::ShowHospital() {
 
 void Hospital::lstHospital_Click() {
     const int r = lstHospital.listIndex();
-    auto& rows = program_.hospitalRows;
-    lblStation.setCaption(crew::PositionName(entry(rows.position, r), program_.tables));
+    auto& rows = rows_;
+    lblStation.setCaption(crew::positionName(entry(rows.position, r), tables_));
     lblWounded.setCaption(crew::NumberText(entry(rows.missionsLeft, r)));
 }
 
 void Hospital::cmdView_Click() {
-    if (controlAs<forms::Label>("lblStation").caption().empty()) return;
+    if (lblStation.caption().empty()) return;
     const int r = lstHospital.listIndex();
-    const int p = entry(program_.hospitalRows.position, r);
-    program_.frmCrewStat.ShowCrewStatus(p, crew::HospitalView);
+    const int p = entry(rows_.position, r);
+    frmCrewStat_.ShowCrewStatus(p, crew::HospitalView);
 }
 
 void Hospital::cmdExit_Click() {

@@ -1,22 +1,33 @@
 // frmHospital: the crew members in hospital, one row each, with the station and the missions
 // left of the picked row; View opens the picked member himself in the crew status window. The
-// rows behind the list (position and missions left) are program.hospitalRows.
+// rows behind the list (position and missions left) are HospitalRows, owned by the program.
 #pragma once
 
+#include <array>
+#include <cstdint>
+
+#include "crew/crew_table.h"
+#include "crew/tables.h"
 #include "forms/command_button.h"
 #include "forms/form.h"
 #include "forms/label.h"
 #include "forms/list_box.h"
 
-namespace app {
-class Program;
-}
-
 namespace windows {
+
+class CrewStat;
+
+// The two parallel columns behind the hospital list, indexed by list row.
+struct HospitalRows {
+    std::array<std::int16_t, 11> position{};
+    std::array<std::int16_t, 11> missionsLeft{};
+};
 
 class Hospital : public forms::Form {
 public:
-    explicit Hospital(app::Program& program);
+    // View shows the picked member in `frmCrewStat`.
+    Hospital(forms::Application& app, const crew::CrewTable& crewTable,
+             const crew::FixedTables& tables, HospitalRows& rows, CrewStat& frmCrewStat);
 
     // Lists every position whose own member is in hospital, shows the window modally and
     // returns once it has been closed. Counts on the list being empty, as Exit and unloading
@@ -41,7 +52,10 @@ private:
     void cmdView_Click();
     void cmdExit_Click();
 
-    app::Program& program_;
+    const crew::CrewTable& crewTable_;
+    const crew::FixedTables& tables_;
+    HospitalRows& rows_;
+    CrewStat& frmCrewStat_;
 };
 
 }  // namespace windows

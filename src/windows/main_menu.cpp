@@ -1,11 +1,13 @@
 #include "windows/main_menu.h"
 
-#include "app/program.h"
+#include "forms/application.h"
 #include "print/report.h"
+#include "text/cp437.h"
 
 namespace windows {
 
-MainMenu::MainMenu(app::Program& program) : Form(program.app, "frmMainMenu"), program_(program) {
+MainMenu::MainMenu(forms::Application& app, MainMenuLinks links)
+    : Form(app, "frmMainMenu"), links_(std::move(links)) {
     mnuOpen.onClick = [this] { mnuOpen_Click(); };
     mnuDelete.onClick = [this] { mnuDelete_Click(); };
     mnuAbout.onClick = [this] { mnuAbout_Click(); };
@@ -13,7 +15,7 @@ MainMenu::MainMenu(app::Program& program) : Form(program.app, "frmMainMenu"), pr
     forms::MenuItem* positions[] = {&mnuBomb,  &mnuNav,  &mnuPilot, &mnuCopilot, &mnuEngTop,
                                     &mnuRadio, &mnuBall, &mnuLeft,  &mnuRight,   &mnuTail};
     for (int k = 1; k <= 10; ++k)
-        positions[k - 1]->onClick = [this, k] { ViewPosition(k); };
+        positions[k - 1]->onClick = [this, k] { viewPosition(k); };
     mnuHospital.onClick = [this] { mnuHospital_Click(); };
     mnuPrintActive.onClick = [this] { mnuPrintActive_Click(); };
     mnuPrintHospital.onClick = [this] { mnuPrintHospital_Click(); };
@@ -26,8 +28,13 @@ void MainMenu::design() {
     mnuView.setEnabled(false);
 }
 
+std::string MainMenu::bomberLine() const {
+    const std::string& text = caption();
+    return text::toCp437(std::string_view(text).substr(0, text.find('\0')));
+}
+
 void MainMenu::mnuExit_Click() {
-    program_.app.end(0);
+    app().end(0);
 }
 
 void MainMenu::mnuPageBreak_Click() {
@@ -35,13 +42,13 @@ void MainMenu::mnuPageBreak_Click() {
 }
 
 void MainMenu::mnuPrintActive_Click() {
-    print::PrintActive(program_);
+    print::printActive(links_.reportInput());
 }
 void MainMenu::mnuPrintHospital_Click() {
-    print::PrintHospital(program_);
+    print::printHospital(links_.reportInput());
 }
 void MainMenu::mnuPrintAll_Click() {
-    print::PrintAll(program_);
+    print::printAll(links_.reportInput());
 }
 
 }  // namespace windows

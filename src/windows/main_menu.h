@@ -3,18 +3,44 @@
 // setting.
 #pragma once
 
+#include <functional>
+#include <string>
+
+#include "crew/crew_table.h"
+#include "crew/tables.h"
 #include "forms/form.h"
 #include "forms/menu.h"
+#include "print/report.h"
 
-namespace app {
-class Program;
+namespace filedlg {
+class GetFile;
 }
 
 namespace windows {
 
+class About;
+class CrewStat;
+class Hospital;
+
+// What the main window's commands reach: the crew table that Open fills, the fixed tables, the
+// other windows, and what a report is made from at the moment of printing.
+struct MainMenuLinks {
+    crew::CrewTable& crewTable;
+    const crew::FixedTables& tables;
+    filedlg::GetFile& frmGetFile;
+    About& frmAbout;
+    CrewStat& frmCrewStat;
+    Hospital& frmHospital;
+    std::function<print::ReportInput()> reportInput;
+};
+
 class MainMenu : public forms::Form {
 public:
-    explicit MainMenu(app::Program& program);
+    MainMenu(forms::Application& app, MainMenuLinks links);
+
+    // The bomber's name lives only in the caption, its fill bytes past the first NUL no part of
+    // it; the caption is text, and the printer wants the save file's bytes back.
+    std::string bomberLine() const;
 
     forms::MenuItem mnuFile{*this, "mnuFile", 0, "File"};                              // 1
     forms::MenuItem mnuOpen{*this, "mnuOpen", 1, "Open"};                              // 2
@@ -51,14 +77,14 @@ private:
     void mnuAbout_Click();
     void mnuExit_Click();
     // View menu (the crew views are in crew_views.cpp)
-    void ViewPosition(int position);
+    void viewPosition(int position);
     void mnuHospital_Click();
     void mnuPrintActive_Click();
     void mnuPrintHospital_Click();
     void mnuPrintAll_Click();
     void mnuPageBreak_Click();
 
-    app::Program& program_;
+    MainMenuLinks links_;
 };
 
 }  // namespace windows

@@ -33,7 +33,7 @@ struct ProgramFixture {
 
     // Puts a crew in place as a successful Open does.
     void useCrew(const crew::CrewTable& table, const std::string& bomberName) {
-        program.CrewTable = table;
+        program.crewTable = table;
         program.frmMainMenu.setCaption("BOMBER: " + text::fromCp437(bomberName));
         program.frmMainMenu.control(7).setEnabled(true);
     }
@@ -41,12 +41,9 @@ struct ProgramFixture {
     // Puts the crew of a whole save image in place, as a successful Open of that file does.
     void useSaveImage(const std::string& image) {
         crew::CrewTable table;
-        const auto bomber =
-            crew::LoadSaveImage(image, table, [](const std::string&, int, const std::string&) {
-                ADD_FAILURE() << "the save image does not load";
-                return 1;
-            });
-        useCrew(table, bomber.value_or(""));
+        const crew::LoadResult loaded = crew::loadSaveImage(image, table);
+        if (!loaded) ADD_FAILURE() << "the save image does not load: " << loaded.failure;
+        useCrew(table, loaded.bomberName.value_or(""));
     }
 
     const forms::Screen& screen() const { return backend.screen(); }

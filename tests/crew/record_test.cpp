@@ -14,7 +14,7 @@ using crew::Skill;
 using crewtest::RecordBuilder;
 
 const crew::FixedTables& tables() {
-    static const crew::FixedTables t = crew::FillTables();
+    static const crew::FixedTables t = crew::fillTables();
     return t;
 }
 
@@ -170,8 +170,8 @@ TEST(RankAndName, RanksInsideAndBeyondTheTable) {
     for (const auto& [rank, name, text] : cases) {
         EXPECT_EQ(crew::RankAndName(RecordBuilder().rank(rank).name(name), tables()), text);
     }
-    EXPECT_EQ(crew::RankText(10, tables()), "Rank 10");
-    EXPECT_EQ(crew::RankText(-1, tables()), "Rank-1");
+    EXPECT_EQ(crew::rankText(10, tables()), "Rank 10");
+    EXPECT_EQ(crew::rankText(-1, tables()), "Rank-1");
 }
 
 TEST(InHospital, NeedsWoundAndMissions) {
@@ -239,10 +239,10 @@ TEST(CrewTable, EmptyUntilLoadedAndTotalOutsideItsRange) {
 }
 
 TEST(PositionName, InsideAndOutside) {
-    EXPECT_EQ(crew::PositionName(1, tables()), "Bombadier");
-    EXPECT_EQ(crew::PositionName(10, tables()), "Tail Gunner");
-    EXPECT_EQ(crew::PositionName(0, tables()), "");
-    EXPECT_EQ(crew::PositionName(11, tables()), "");
+    EXPECT_EQ(crew::positionName(1, tables()), "Bombadier");
+    EXPECT_EQ(crew::positionName(10, tables()), "Tail Gunner");
+    EXPECT_EQ(crew::positionName(0, tables()), "");
+    EXPECT_EQ(crew::positionName(11, tables()), "");
 }
 
 }  // namespace

@@ -44,13 +44,11 @@ TEST(Samples, CommittedFilesAreWhatTheGeneratorMakes) {
 class SampleLoad : public ::testing::Test {
 protected:
     std::optional<std::string> load(const std::string& name) {
-        return crew::LoadSaveFile(samplesDir(), name, table, tables,
-                                  [this](const std::string& text, int, const std::string&) {
-                                      messages.push_back(text);
-                                      return 1;
-                                  });
+        crew::LoadResult result = crew::LoadSaveFile(samplesDir(), name, table, tables);
+        if (!result) messages.push_back(result.failure);
+        return result.bomberName;
     }
-    crew::FixedTables tables = crew::FillTables();
+    crew::FixedTables tables = crew::fillTables();
     crew::CrewTable table;
     std::vector<std::string> messages;
 };
@@ -97,8 +95,8 @@ TEST_F(SampleLoad, PrairieAndMarmalade) {
     for (int p = 1; p <= 10; ++p) {
         EXPECT_EQ(crew::ShownMember(table, p, crew::CrewView).status, "Replacement") << p;
     }
-    EXPECT_EQ(crew::RankText(crew::Rank(table(1)), tables), "Rank 10");
-    EXPECT_EQ(crew::RankText(crew::Rank(table(20)), tables), "Rank 12");
+    EXPECT_EQ(crew::rankText(crew::Rank(table(1)), tables), "Rank 10");
+    EXPECT_EQ(crew::rankText(crew::Rank(table(20)), tables), "Rank 12");
     EXPECT_TRUE(messages.empty());
 }
 

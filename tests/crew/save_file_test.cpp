@@ -13,12 +13,6 @@
 
 namespace {
 
-struct Message {
-    std::string text;
-    int style;
-    std::string title;
-};
-
 // A save image whose every byte tells its own offset apart, so a slice taken one byte off shows.
 crew::SaveImage makeImage(std::size_t length = crew::SaveImageSize) {
     crew::SaveImage image(length, '\0');
@@ -33,24 +27,21 @@ crew::SaveImage makeImage(std::size_t length = crew::SaveImageSize) {
 class LoadSaveFileTest : public ::testing::Test {
 protected:
     std::optional<std::string> load(const std::string& name) {
-        return crew::LoadSaveFile(dir.path(), name, table, tables,
-                                  [this](auto& text, int style, auto& title) {
-                                      messages.push_back({text, style, title});
-                                      return 1;
-                                  });
+        crew::LoadResult result = crew::LoadSaveFile(dir.path(), name, table, tables);
+        if (!result) messages.push_back(result.failure);
+        return result.bomberName;
     }
+    // The Open command shows the failure under "Open Error" with OK alone (tests/filedlg).
     void expectOneMessage(const std::string& text) {
         ASSERT_EQ(messages.size(), 1u) << text;
-        EXPECT_EQ(messages[0].text, text);
-        EXPECT_EQ(messages[0].title, "Open Error");
-        EXPECT_EQ(messages[0].style, 0);
+        EXPECT_EQ(messages[0], text);
         messages.clear();
     }
 
     crewtest::TempDir dir;
-    crew::FixedTables tables = crew::FillTables();
+    crew::FixedTables tables = crew::fillTables();
     crew::CrewTable table;
-    std::vector<Message> messages;
+    std::vector<std::string> messages;
 };
 
 TEST_F(LoadSaveFileTest, GoodFileFillsEverySlot) {
@@ -145,7 +136,7 @@ TEST_F(LoadSaveFileTest, ReadOnlyFileLoadsAndIsLeftUnchanged) {
 TEST_F(LoadSaveFileTest, NameTypedInAnotherCaseAndTrailingSlashFindTheFile) {
     dir.write("HERON.BSG", makeImage());
     EXPECT_TRUE(load("heron.bsg").has_value());
-    EXPECT_TRUE(crew::LoadSaveFile(dir.path() + "/", "HERON.BSG", table, tables, {}).has_value());
+    EXPECT_TRUE(crew::LoadSaveFile(dir.path() + "/", "HERON.BSG", table, tables));
     EXPECT_TRUE(messages.empty());
 }
 

@@ -32,7 +32,7 @@ std::string expectedMemberReport(const fs::path& sample, int position, int viewM
     apptest::ProgramFixture f;
     f.startUp();
     f.useSaveImage(readFile(sample));
-    print::PrintMember(f.program, position, viewMode);
+    print::PrintMember(f.program.reportInput(), position, viewMode);
     return f.printer.bytes();
 }
 

@@ -45,7 +45,7 @@ TEST(OpenCommand, ATypedNameInAnotherCaseLoadsTheFile) {
     f.open();
     EXPECT_EQ(f.caption(), kPrairieCaption);
     EXPECT_TRUE(f.viewEnabled());
-    EXPECT_EQ(f.program.CrewTable(1).size(), 46u);
+    EXPECT_EQ(f.program.crewTable(1).size(), 46u);
     EXPECT_FALSE(f.program.frmGetFile.visible());
 }
 
@@ -54,7 +54,7 @@ TEST(OpenCommand, ARefusedFileAfterAGoodOneKeepsTheGoodOne) {
     f.backend.doubleClick(kFileRowX, kFileRowY);  // PRAIRIE.BSG
     f.open();
     ASSERT_EQ(f.caption(), kPrairieCaption);
-    const auto crew = f.program.CrewTable;
+    const auto crew = f.program.crewTable;
     f.backend
         .doubleClick(kFileRowX, kFileRowY + 1)  // SHORT.BSG
         .then([&] {
@@ -64,7 +64,7 @@ TEST(OpenCommand, ARefusedFileAfterAGoodOneKeepsTheGoodOne) {
         .key(Key::Enter);
     f.open();
     EXPECT_EQ(f.caption(), kPrairieCaption);
-    EXPECT_EQ(f.program.CrewTable, crew);
+    EXPECT_EQ(f.program.crewTable, crew);
     EXPECT_TRUE(f.viewEnabled());
 }
 

@@ -60,7 +60,22 @@ struct Dialog : apptest::ProgramFixture {
         EXPECT_EQ(dlg().txtFile.selLength(), static_cast<int>(text.size()));
     }
     void open(const std::string& pattern = "*.BSG", const std::string& title = "Open") {
-        filedlg::FileOpen(program, fileName, dirPath, pattern, title, 0, 7, 0, cancelled);
+        open(pattern, title, 0, 7, 0);
+    }
+    // FileOpen on the program's dialog with these fields as its request, and its answer in them.
+    void open(const std::string& pattern, const std::string& title, int foreColor, int backColor,
+              int reserved) {
+        filedlg::FileRequest request{.fileName = fileName,
+                                     .dirPath = dirPath,
+                                     .filePattern = pattern,
+                                     .title = title,
+                                     .foreColor = foreColor,
+                                     .backColor = backColor,
+                                     .reserved = reserved};
+        filedlg::FileOpen(program.frmGetFile, request);
+        fileName = request.fileName;
+        dirPath = request.dirPath;
+        cancelled = request.cancelled;
     }
     std::string fileName;
     std::string dirPath;
@@ -337,8 +352,7 @@ TEST(FileOpen, ArgumentsShapeTheDialog) {
         EXPECT_EQ(f.dlg().cmdOK.backColor(), 1);
     });
     f.backend.key(Key::Escape);
-    filedlg::FileOpen(f.program, f.fileName, f.dirPath, "*.BSG", "Delete", 15, 1, 12345,
-                      f.cancelled);
+    f.open("*.BSG", "Delete", 15, 1, 12345);
     EXPECT_EQ(f.fileName, "alpha");
     EXPECT_EQ(f.dirPath, "sub");
 
@@ -483,7 +497,16 @@ void showingsOfAnUnreadableDirectory(const std::string& start, const std::string
     std::string fileName, dirPath;
     bool cancelled = false;
     const auto open = [&] {
-        filedlg::FileOpen(program, fileName, dirPath, "*.BSG", "Open", 0, 7, 0, cancelled);
+        filedlg::FileRequest request{.fileName = fileName,
+                                     .dirPath = dirPath,
+                                     .filePattern = "*.BSG",
+                                     .title = "Open",
+                                     .foreColor = 0,
+                                     .backColor = 7};
+        filedlg::FileOpen(program.frmGetFile, request);
+        fileName = request.fileName;
+        dirPath = request.dirPath;
+        cancelled = request.cancelled;
     };
     for (int showing = 0; showing < 2; ++showing) {
         backend

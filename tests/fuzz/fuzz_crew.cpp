@@ -17,7 +17,7 @@ std::size_t exercise(const crew::CrewRecord& record, const crew::FixedTables& t)
     std::size_t total = 0;
     for (int s = 0; s <= static_cast<int>(crew::Skill::Navigation); ++s) {
         const auto skill = static_cast<crew::Skill>(s);
-        total += crew::SkillText(crew::Score(record, skill), skill).size();
+        total += crew::SkillText(crew::score(record, skill), skill).size();
     }
     total += crew::RatingWord(crew::Morale(record)).size();
     total += crew::NumberText(crew::Missions(record)).size();
@@ -43,7 +43,7 @@ std::size_t exerciseTable(const crew::CrewTable& table, const crew::FixedTables&
             const crew::ShownEntry shown = crew::ShownMember(table, p, view);
             if (shown.entry < 0 || shown.entry > crew::CrewTable::Entries) __builtin_trap();
             total += static_cast<std::size_t>(shown.entry) + shown.status.size() +
-                     shown.reportStatus.size() + crew::PositionName(p, t).size();
+                     shown.reportStatus.size() + crew::positionName(p, t).size();
         }
     }
     return total;
@@ -52,25 +52,19 @@ std::size_t exerciseTable(const crew::CrewTable& table, const crew::FixedTables&
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const crew::FixedTables t = crew::FillTables();
+    static const crew::FixedTables t = crew::fillTables();
     const std::string bytes(reinterpret_cast<const char*>(data), size);
-    int shown = 0;
-    const crew::MessageBoxFn msgBox = [&shown](const std::string&, int, const std::string&) {
-        ++shown;
-        return 1;
-    };
-
     crew::CrewTable table;
-    const auto asIs = crew::LoadSaveImage(bytes, table, msgBox);
-    // Exactly one of success and a shown message, and a failure leaves the table empty.
-    if (asIs.has_value() == (shown == 1)) __builtin_trap();
+    const crew::LoadResult asIs = crew::loadSaveImage(bytes, table);
+    // Exactly one of success and a message to show, and a failure leaves the table empty.
+    if (static_cast<bool>(asIs) == !asIs.failure.empty()) __builtin_trap();
     if (!asIs && !(table == crew::CrewTable())) __builtin_trap();
 
     crew::SaveImage image = bytes;
     image.resize(crew::SaveImageSize, '\0');
     image.replace(0, crew::SaveSignature.size(), crew::SaveSignature);
-    const auto forced = crew::LoadSaveImage(image, table, msgBox);
-    if (!forced || forced->size() != crew::BomberNameLength) __builtin_trap();
+    const crew::LoadResult forced = crew::loadSaveImage(image, table);
+    if (!forced || forced.bomberName->size() != crew::BomberNameLength) __builtin_trap();
     if (table(20).size() != 42) __builtin_trap();
     std::size_t total = exerciseTable(table, t) + crew::BomberName(bytes).size();
 

@@ -137,7 +137,7 @@ struct Reports : apptest::ProgramFixture {
 std::string memberBytes(int position, int viewMode, const crew::CrewTable& table = testCrew(),
                         bool pageBreak = false) {
     Reports f(table, pageBreak);
-    print::PrintMember(f.program, position, viewMode);
+    print::PrintMember(f.program.reportInput(), position, viewMode);
     return f.printer.bytes();
 }
 
@@ -151,7 +151,7 @@ std::string allMembers(int viewMode, const crew::CrewTable& table = testCrew(),
 
 TEST(MemberReport, ActiveMemberLineByLine) {
     Reports f;
-    print::PrintMember(f.program, 1, crew::CrewView);
+    print::PrintMember(f.program.reportInput(), 1, crew::CrewView);
     EXPECT_EQ(f.printer.bytes(), joinLines({
                                      "",
                                      "",
@@ -179,7 +179,7 @@ TEST(MemberReport, ActiveMemberLineByLine) {
 
 TEST(MemberReport, CrewViewOfAWoundedMemberPrintsHisReplacementUnderThePositionTitle) {
     Reports f;
-    print::PrintMember(f.program, 3, crew::CrewView);
+    print::PrintMember(f.program.reportInput(), 3, crew::CrewView);
     EXPECT_EQ(f.printer.bytes(), joinLines({
                                      "",
                                      "",
@@ -206,7 +206,7 @@ TEST(MemberReport, CrewViewOfAWoundedMemberPrintsHisReplacementUnderThePositionT
 
 TEST(MemberReport, HospitalViewPrintsTheWoundedManWithTheLongStatus) {
     Reports f;
-    print::PrintMember(f.program, 3, crew::HospitalView);
+    print::PrintMember(f.program.reportInput(), 3, crew::HospitalView);
     const auto lines = splitLines(f.printer.bytes());
     ASSERT_EQ(lines.size(), 18u);
     EXPECT_EQ(lines[3], T + "      RANK/NAME: Master Sergeant Mort Gall");
@@ -221,13 +221,13 @@ TEST(MemberReport, HospitalViewOfAManNotInHospitalPrintsNothingAndAsksThePrinter
     for (int position : {1, 5}) {  // not wounded; wounded flag without missions flown
         Reports f;
         f.printer.failChecks(25);  // an offline printer would show a box if it were asked
-        print::PrintMember(f.program, position, crew::HospitalView);
+        print::PrintMember(f.program.reportInput(), position, crew::HospitalView);
         EXPECT_EQ(f.printer.bytes(), "") << position;
         EXPECT_TRUE(f.backend.scriptEmpty());
     }
     // The same man in the crew view is himself, "Active".
     Reports f;
-    print::PrintMember(f.program, 5, crew::CrewView);
+    print::PrintMember(f.program.reportInput(), 5, crew::CrewView);
     EXPECT_EQ(splitLines(f.printer.bytes())[6], T + "         STATUS: Active");
 }
 
@@ -248,7 +248,7 @@ TEST(MemberReport, MedalLines) {
         std::array<crew::CrewRecord, 20> e;
         e[0] = RecordBuilder().name("M").medals(c.medals);
         Reports f{crew::CrewTable(e)};
-        print::PrintMember(f.program, 1, crew::CrewView);
+        print::PrintMember(f.program.reportInput(), 1, crew::CrewView);
         const auto lines = splitLines(f.printer.bytes());
         ASSERT_GE(lines.size(), 17u);
         EXPECT_EQ(lines[16], T + "         MEDALS:");
@@ -270,7 +270,7 @@ TEST(MemberReport, BomberLineIsTheCaptionUpToItsFirstNul) {
     };
     for (const auto& c : cases) {
         Reports f(testCrew(), false, c.bomber);
-        print::PrintMember(f.program, 2, crew::CrewView);
+        print::PrintMember(f.program.reportInput(), 2, crew::CrewView);
         EXPECT_EQ(splitLines(f.printer.bytes())[4], c.line);
     }
 }
@@ -298,7 +298,7 @@ TEST(MemberReport, PrinterErrorShowsItsMessageAndEndsTheReport) {
         Reports f;
         c.fail(f.printer);
         f.errors(1, c.message);
-        print::PrintMember(f.program, 1, crew::CrewView);
+        print::PrintMember(f.program.reportInput(), 1, crew::CrewView);
         EXPECT_EQ(f.printer.bytes(), c.printed) << c.message;
         EXPECT_TRUE(f.backend.scriptEmpty()) << c.message;
         f.expectOneClosedJob();
@@ -307,13 +307,13 @@ TEST(MemberReport, PrinterErrorShowsItsMessageAndEndsTheReport) {
 
 TEST(PrintCommands, AnythingButOkPrintsNothingAndStartsNoJob) {
     struct Case {
-        void (*command)(app::Program&);
+        void (*command)(const print::ReportInput&);
         std::string question;
     };
     const std::vector<Case> cases = {
-        {print::PrintActive, "Print Active Crew Members?"},
-        {print::PrintHospital, "Print Entire Hospital?"},
-        {print::PrintAll, "Print All Crew Members?"},
+        {print::printActive, "Print Active Crew Members?"},
+        {print::printHospital, "Print Entire Hospital?"},
+        {print::printAll, "Print All Crew Members?"},
     };
     for (const auto& c : cases) {
         for (bool byMouse : {false, true}) {
@@ -323,7 +323,7 @@ TEST(PrintCommands, AnythingButOkPrintsNothingAndStartsNoJob) {
             } else {
                 f.answer(c.question, Key::Escape);
             }
-            c.command(f.program);
+            c.command(f.program.reportInput());
             EXPECT_TRUE(f.printer.jobs().empty()) << c.question;
             EXPECT_TRUE(f.backend.scriptEmpty());
         }
@@ -334,7 +334,7 @@ TEST(PrintCommands, PrintActiveIsAnEmptyLineAndTheTenCrewViewReportsInOneJob) {
     for (bool pageBreak : {false, true}) {
         Reports f(testCrew(), pageBreak);
         f.answer("Print Active Crew Members?", Key::Enter);
-        print::PrintActive(f.program);
+        print::printActive(f.program.reportInput());
         const std::string bytes = f.printer.bytes();
         EXPECT_EQ(bytes, "\r\n" + allMembers(crew::CrewView, testCrew(), pageBreak));
         EXPECT_NE(bytes.find("POSITION: Pilot\r\n" + T + "         STATUS: Replacement"),
@@ -350,7 +350,7 @@ TEST(PrintCommands, PrintActiveIsAnEmptyLineAndTheTenCrewViewReportsInOneJob) {
 TEST(PrintCommands, PrintHospitalPrintsOnlyTheWounded) {
     Reports f;
     f.answer("Print Entire Hospital?", Key::Enter);
-    print::PrintHospital(f.program);
+    print::printHospital(f.program.reportInput());
     EXPECT_EQ(f.printer.bytes(),
               "\r\n" + memberBytes(3, crew::HospitalView) + memberBytes(7, crew::HospitalView));
     f.expectOneClosedJob();
@@ -359,7 +359,7 @@ TEST(PrintCommands, PrintHospitalPrintsOnlyTheWounded) {
 TEST(PrintCommands, PrintHospitalWithNobodyInHospitalIsOneEmptyLine) {
     Reports f(nobodyInHospital(), true);
     f.answer("Print Entire Hospital?", Key::Enter);
-    print::PrintHospital(f.program);
+    print::printHospital(f.program.reportInput());
     EXPECT_EQ(f.printer.bytes(), "\r\n");
     f.expectOneClosedJob();
 }
@@ -369,7 +369,7 @@ TEST(PrintCommands, PrintAllPutsBothSeriesUnderTheirHeadings) {
     {
         Reports f;
         f.answer("Print All Crew Members?", Key::Enter);
-        print::PrintAll(f.program);
+        print::printAll(f.program.reportInput());
         EXPECT_EQ(f.printer.bytes(),
                   "\r\n" + heading + "ACTIVE CREW:\r\n" + allMembers(crew::CrewView) + "\r\n\r\n" +
                       heading + "HOSPITAL ROSTER:\r\n" + allMembers(crew::HospitalView) + "\r\n");
@@ -378,7 +378,7 @@ TEST(PrintCommands, PrintAllPutsBothSeriesUnderTheirHeadings) {
     {
         Reports f(nobodyInHospital());
         f.answer("Print All Crew Members?", Key::Enter);
-        print::PrintAll(f.program);
+        print::printAll(f.program.reportInput());
         EXPECT_EQ(f.printer.bytes(), "\r\n" + heading + "ACTIVE CREW:\r\n" +
                                          allMembers(crew::CrewView, nobodyInHospital()) +
                                          "\r\n\r\n" + heading + "HOSPITAL ROSTER:\r\n\r\n");
@@ -395,17 +395,17 @@ TEST(PrintCommands, FailureOnTheCommandsFirstLineShowsOneMessageAndPrintsNothing
         {[](auto& p) { p.failChecks(27); }, "Printer is out of paper!"},
         {[](auto& p) { p.failFromLine(1, 70); }, "Cannot print. Error= 70"},
     };
-    const std::vector<std::pair<void (*)(app::Program&), std::string>> commands = {
-        {print::PrintActive, "Print Active Crew Members?"},
-        {print::PrintHospital, "Print Entire Hospital?"},
-        {print::PrintAll, "Print All Crew Members?"},
+    const std::vector<std::pair<void (*)(const print::ReportInput&), std::string>> commands = {
+        {print::printActive, "Print Active Crew Members?"},
+        {print::printHospital, "Print Entire Hospital?"},
+        {print::printAll, "Print All Crew Members?"},
     };
     for (const auto& [command, question] : commands) {
         for (const auto& c : failures) {
             Reports f;
             c.fail(f.printer);
             f.answer(question, Key::Enter).errors(1, c.message);
-            command(f.program);
+            command(f.program.reportInput());
             EXPECT_EQ(f.printer.bytes(), "") << question << " / " << c.message;
             EXPECT_TRUE(f.backend.scriptEmpty()) << question << " / " << c.message;
             f.expectOneClosedJob();
@@ -417,7 +417,7 @@ TEST(PrintCommands, OneFailedMemberReportLetsTheCommandGoOn) {
     Reports f;
     f.printer.failAtLine(5, 24);  // the first report's RANK/NAME line
     f.answer("Print Active Crew Members?", Key::Enter).errors(1, "Cannot print. Error= 24");
-    print::PrintActive(f.program);
+    print::printActive(f.program.reportInput());
     std::string rest;
     for (int p = 2; p <= 10; ++p)
         rest += memberBytes(p, crew::CrewView);
@@ -432,7 +432,7 @@ TEST(PrintCommands, OfflinePrinterShowsTheMessageOncePerReportWithSomethingToPri
     Reports f;
     f.printer.failFromLine(2, 25);
     f.answer("Print Entire Hospital?", Key::Enter).errors(2, "Printer is not online!");
-    print::PrintHospital(f.program);
+    print::printHospital(f.program.reportInput());
     EXPECT_EQ(f.printer.bytes(), "\r\n");
     EXPECT_TRUE(f.backend.scriptEmpty());
     f.expectOneClosedJob();
@@ -441,7 +441,7 @@ TEST(PrintCommands, OfflinePrinterShowsTheMessageOncePerReportWithSomethingToPri
 TEST(PrintCommands, PrintAllOfflineMidwayEndsAtItsOwnNextLine) {
     Reports full;
     full.answer("Print All Crew Members?", Key::Enter);
-    print::PrintAll(full.program);
+    print::printAll(full.program.reportInput());
     const auto allLines = splitLines(full.printer.bytes());
 
     // Lines 1-2 are the opening, 3-20 the Bombadier's report; the 25th is the Navigator's 5th.
@@ -449,7 +449,7 @@ TEST(PrintCommands, PrintAllOfflineMidwayEndsAtItsOwnNextLine) {
     f.printer.failFromLine(25, 25);
     // The Navigator's report and the eight after it, then the command's own empty line.
     f.answer("Print All Crew Members?", Key::Enter).errors(10, "Printer is not online!");
-    print::PrintAll(f.program);
+    print::printAll(f.program.reportInput());
     const std::vector<std::string> sent(allLines.begin(), allLines.begin() + 24);
     EXPECT_EQ(f.printer.bytes(), joinLines(sent));
     EXPECT_TRUE(f.backend.scriptEmpty());

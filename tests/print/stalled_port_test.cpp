@@ -48,7 +48,7 @@ struct StalledPort : ::testing::Test {
         // One page: the first five or so member reports fit, the rest waits for a reader.
         ASSERT_GT(::fcntl(reader, F_SETPIPE_SZ, 4096), 0);
         ASSERT_TRUE(program.LoadDialogs());
-        program.CrewTable = crewOfTen();
+        program.crewTable = crewOfTen();
         program.frmMainMenu.setCaption("BOMBER: " + text::fromCp437("Stuck"));
         program.frmMainMenu.control(7).setEnabled(true);
     }
@@ -87,7 +87,7 @@ struct StalledPort : ::testing::Test {
 TEST_F(StalledPort, PrintAllWaitsOnceAndShowsOneMessage) {
     answer("Print All Crew Members?", 1, "Cannot print. Error= 24");
     const auto started = Clock::now();
-    print::PrintAll(program);
+    print::printAll(program.reportInput());
     const auto took = Clock::now() - started;
     EXPECT_TRUE(backend.scriptEmpty());
     // One wait for the port, not one per member report and one more for the command's lines.
@@ -99,7 +99,7 @@ TEST_F(StalledPort, PrintAllWaitsOnceAndShowsOneMessage) {
     // The next command asks the port again, and a port that takes data again prints it whole.
     ASSERT_GT(::fcntl(reader, F_SETPIPE_SZ, 65536), 0);
     answer("Print Active Crew Members?", 0, "");
-    print::PrintActive(program);
+    print::printActive(program.reportInput());
     EXPECT_TRUE(backend.scriptEmpty());
     const std::string again = drain();
     int reports = 0;
@@ -118,7 +118,7 @@ TEST_F(StalledPort, StallOnACommandsOwnLineEndsItWithOneMessage) {
     }
     ::close(writer);
     answer("Print Entire Hospital?", 1, "Cannot print. Error= 24");
-    print::PrintHospital(program);
+    print::printHospital(program.reportInput());
     EXPECT_TRUE(backend.scriptEmpty());
     EXPECT_EQ(drain(), filler);
 }

@@ -1,0 +1,5 @@
+// A crew header that reaches up into the toolkit.
+#pragma once
+
+#include "crew/record.h"
+#include "forms/form.h"

@@ -1,0 +1,3 @@
+// An include without a folder part.
+#include "about.h"
+#include "windows/about.h"
