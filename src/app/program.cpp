@@ -34,7 +34,7 @@ print::ReportInput Program::reportInput() {
     return {.crewTable = crewTable,
             .tables = tables,
             .bomberLine = frmMainMenu.bomberLine(),
-            .pageBreak = frmMainMenu.mnuPageBreak.checked(),
+            .pageBreak = [this] { return frmMainMenu.mnuPageBreak.checked(); },
             .printer = printer,
             .messages = messages};
 }

@@ -29,7 +29,9 @@ struct ReportInput {
     // The main window's caption ("BOMBER: " and the bomber's name) as the save file's bytes, up
     // to its first NUL: the line every report is ASSIGNED to.
     std::string bomberLine;
-    bool pageBreak = false;  // a form feed after every member report
+    // The page-break setting, read afresh at the end of every member report: true puts a form
+    // feed after it.
+    std::function<bool()> pageBreak;
     sys::Printer& printer;
     const Messages& messages;
 };
