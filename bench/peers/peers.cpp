@@ -139,7 +139,8 @@ struct KeyFigures {
         double worst = 0;
         for (const auto& k : keys) {
             if (k.leastBytes > 0) {
-                worst = std::max(worst, static_cast<double>(k.bytes) / k.leastBytes);
+                worst = std::max(worst,
+                                 static_cast<double>(k.bytes) / static_cast<double>(k.leastBytes));
             }
         }
         return worst;
@@ -154,7 +155,8 @@ struct KeyFigures {
         double worst = 0;
         for (const auto& k : keys) {
             if (k.cellBytes > 0) {
-                worst = std::max(worst, static_cast<double>(k.bytes) / k.cellBytes);
+                worst = std::max(worst,
+                                 static_cast<double>(k.bytes) / static_cast<double>(k.cellBytes));
             }
         }
         return worst;
@@ -566,10 +568,13 @@ std::string Bench::report() const {
         out << fixed(median(k.complete()), 3) << " | " << fixed(maximum(k.complete()), 3) << " | "
             << fixed(median(k.firstByte()), 3) << " | "
             << fixed(static_cast<double>(k.cpuNanoseconds) / 1e6 / n, 3) << " | "
-            << fixed(k.bytes() / n, 1) << " | " << fixed(k.cells() / n, 1) << " | "
-            << fixed(static_cast<double>(k.bytes()) / std::max<std::size_t>(k.cellBytes(), 1))
+            << fixed(static_cast<double>(k.bytes()) / n, 1) << " | "
+            << fixed(static_cast<double>(k.cells()) / n, 1) << " | "
+            << fixed(static_cast<double>(k.bytes()) /
+                     static_cast<double>(std::max<std::size_t>(k.cellBytes(), 1)))
             << " (worst key " << fixed(k.worstByteRatio()) << ") | "
-            << fixed(static_cast<double>(k.bytes()) / std::max<std::size_t>(k.leastBytes(), 1))
+            << fixed(static_cast<double>(k.bytes()) /
+                     static_cast<double>(std::max<std::size_t>(k.leastBytes(), 1)))
             << " (worst key " << fixed(k.worstLeastRatio()) << ") |";
         if (!k.note.empty()) out << " " << k.note;
         out << "\n";
@@ -629,14 +634,14 @@ std::string Bench::report() const {
         out << "| a list keystroke under 1 ms | " << fixed(ms, 3) << " ms | " << verdict(ms < 1)
             << " |\n";
         const double ratio = static_cast<double>(k->second.bytes()) /
-                             std::max<std::size_t>(k->second.cellBytes(), 1);
+                             static_cast<double>(std::max<std::size_t>(k->second.cellBytes(), 1));
         out << "| no more than twice the bytes of the cells it changes: their glyphs | "
             << fixed(ratio) << "x (worst key " << fixed(k->second.worstByteRatio()) << "x) | "
             << verdict(ratio <= 2 && k->second.worstByteRatio() <= 2) << " |\n";
         // The same target with each run of changed cells given its cursor position and colours:
         // what any terminal program must send for them.
         const double least = static_cast<double>(k->second.bytes()) /
-                             std::max<std::size_t>(k->second.leastBytes(), 1);
+                             static_cast<double>(std::max<std::size_t>(k->second.leastBytes(), 1));
         out << "| the same, against the least encoding of the change | " << fixed(least)
             << "x (worst key " << fixed(k->second.worstLeastRatio()) << "x) | "
             << verdict(least <= 2 && k->second.worstLeastRatio() <= 2) << " |\n";
@@ -662,7 +667,8 @@ std::string Bench::report() const {
                 static_cast<long>(std::min(big->second.keys.size(), ten->second.keys.size())));
         const double timeRatio = median(same.complete()) / median(ten->second.complete());
         const double byteRatio =
-            static_cast<double>(same.bytes()) / std::max<std::size_t>(ten->second.bytes(), 1) *
+            static_cast<double>(same.bytes()) /
+            static_cast<double>(std::max<std::size_t>(ten->second.bytes(), 1)) *
             static_cast<double>(ten->second.keys.size()) / static_cast<double>(same.keys.size());
         out << "| moving in 100,000 files as cheaply as in 10 (within 1.5x) | " << fixed(timeRatio)
             << "x the time, " << fixed(byteRatio) << "x the bytes | "

@@ -278,7 +278,11 @@ bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b) {
 }
 
 DirListing::Span DirListing::keep(std::string_view name) {
-    Span span{text_.size(), name.size()};
+    // A name has at most 255 bytes and the block of names stays far below 2^48 bytes, so both
+    // fields hold their values.
+    constexpr std::uint64_t kOffsetMask = (std::uint64_t{1} << 48) - 1;
+    Span span{static_cast<std::uint64_t>(text_.size()) & kOffsetMask,
+              static_cast<std::uint16_t>(name.size())};
     text_.append(name);
     return span;
 }

@@ -546,7 +546,7 @@ std::optional<Position> PtySession::find(std::string_view text) const {
         for (int x = 0; x < columns_; ++x) {
             std::string run;
             for (int end = x; end < columns_ && run.size() < text.size(); ++end) {
-                run += glyphs[end];
+                run += glyphs[static_cast<std::size_t>(end)];
             }
             if (run.starts_with(text)) return Position{x, y};
         }

@@ -194,7 +194,7 @@ INSTANTIATE_TEST_SUITE_P(Windows, ResizeUnderAWindow,
                                         return s.find("Missions Left:") &&
                                                !s.find("Crew Statistics");
                                     }}),
-                         [](const auto& info) { return std::string(info.param.situation.name); });
+                         [](const auto& p) { return std::string(p.param.situation.name); });
 
 // --- Input that ends, and a terminal that goes away ---
 
@@ -219,7 +219,7 @@ TEST_P(EndOfInput, ATerminalThatGoesAwayEndsTheProgram) {
 
 INSTANTIATE_TEST_SUITE_P(Windows, EndOfInput,
                          testing::Values(kMainWindow, kFileDialog, kMessageBox, kHospitalChain),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& p) { return std::string(p.param.name); });
 
 // --- Quit signals ---
 
@@ -251,11 +251,9 @@ std::vector<SignalCase> signalCases() {
     return cases;
 }
 
-INSTANTIATE_TEST_SUITE_P(Windows, QuitSignal, testing::ValuesIn(signalCases()),
-                         [](const auto& info) {
-                             return std::string(info.param.signalName) + "In" +
-                                    info.param.situation.name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Windows, QuitSignal, testing::ValuesIn(signalCases()), [](const auto& p) {
+    return std::string(p.param.signalName) + "In" + p.param.situation.name;
+});
 
 TEST_F(Robustness, SignalsInQuickSuccessionEndTheProgramOnce) {
     auto s = start();
@@ -286,7 +284,7 @@ void tooSmall(PtySession& s) {
 INSTANTIATE_TEST_SUITE_P(Windows, CtrlC,
                          testing::Values(kMainWindow, kFileMenu, kFileDialog, kMessageBox,
                                          kHospitalChain, Situation{"TooSmall", tooSmall}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& p) { return std::string(p.param.name); });
 
 // --- Ctrl+L: another program has written over the screen ---
 
@@ -363,7 +361,7 @@ std::vector<NamedSignal> endingSignals() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, EndingSignal, testing::ValuesIn(endingSignals()),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& p) { return p.param.name; });
 
 // --- A terminal that reads nothing any more ---
 
@@ -418,9 +416,9 @@ INSTANTIATE_TEST_SUITE_P(Signals, FrozenTerminal,
                                          FrozenCase{{SIGTERM, "SIGTERM"}, false, 0},
                                          FrozenCase{{SIGHUP, "SIGHUP"}, false, 0},
                                          FrozenCase{{SIGSEGV, "SIGSEGV"}, true, 128 + SIGSEGV}),
-                         [](const auto& info) {
-                             return info.param.signal.name +
-                                    (info.param.busy ? "WhileWriting" : "WhileWaiting");
+                         [](const auto& p) {
+                             return p.param.signal.name +
+                                    (p.param.busy ? "WhileWriting" : "WhileWaiting");
                          });
 
 // --- Starting without a terminal ---
@@ -545,7 +543,7 @@ INSTANTIATE_TEST_SUITE_P(
         CommandLine{"FileName", {"TEASPOON.BSG"}, 2, {}, "\"TEASPOON.BSG\""},
         CommandLine{"HelpAndMore", {"--help", "--version"}, 2, {}, "\"--version\""},
         CommandLine{"ControlBytes", {"\x1b[2J\x07"}, 2, {}, "\\x1b[2J\\x07"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 // --- The print spooler dying in the middle of a report ---
 
@@ -671,8 +669,8 @@ TEST_P(SpoolerDiesAtSomeMoment, DuringPrintAll) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Delays, SpoolerDiesAtSomeMoment, testing::Values(0ms, 2ms, 10ms, 40ms),
-                         [](const auto& info) {
-                             return "After" + std::to_string(info.param.count()) + "ms";
+                         [](const auto& p) {
+                             return "After" + std::to_string(p.param.count()) + "ms";
                          });
 
 // --- The harness's wrapper, which the memcheck runs rely on ---

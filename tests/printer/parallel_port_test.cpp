@@ -56,7 +56,7 @@ protected:
         char buffer[4096];
         ssize_t n;
         while ((n = ::read(reader_, buffer, sizeof buffer)) > 0)
-            got.append(buffer, n);
+            got.append(buffer, static_cast<std::size_t>(n));
         return got;
     }
 
