@@ -32,7 +32,7 @@ std::optional<int> trapError(Body&& body) {
     } catch (const std::bad_alloc&) {
         return err::OutOfMemory;
     } catch (const std::exception&) {
-        return 51;
+        return err::InternalError;
     }
 }
 
