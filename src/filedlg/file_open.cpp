@@ -7,6 +7,7 @@
 #include "filedlg/get_file.h"
 #include "forms/errors.h"
 #include "system/path.h"
+#include "text/ascii.h"
 
 namespace filedlg {
 namespace {
@@ -17,13 +18,6 @@ void reportNoMemory(app::Program& program, bool& cancelled) {
 }
 
 }  // namespace
-
-std::string upperAscii(std::string_view s) {
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return out;
-}
 
 void FileOpen(app::Program& program, std::string& fileName, std::string& dirPath,
               const std::string& filePattern, const std::string& title, int foreColor,
@@ -38,7 +32,7 @@ void FileOpen(app::Program& program, std::string& fileName, std::string& dirPath
         if (!dirPath.empty()) form.controlAs<forms::DirListBox>("DIRLIST").setPath(dirPath);
         form.controlAs<forms::Label>("LBLPATH").setCaption(filList.path());
         auto& txtFile = form.controlAs<forms::TextBox>("TXTFILE");
-        txtFile.setText(fileName.empty() ? filList.pattern() : upperAscii(fileName));
+        txtFile.setText(fileName.empty() ? filList.pattern() : text::upperAscii(fileName));
         auto& cmdCancel = form.controlAs<forms::CommandButton>("CMDCANCEL");
         form.controlAs<forms::CommandButton>("CMDOK").setDefault(true);
         cmdCancel.setCancel(true);

@@ -21,7 +21,4 @@ void FileOpen(app::Program& program, std::string& fileName, std::string& dirPath
               const std::string& filePattern, const std::string& title, int foreColor,
               int backColor, int reserved, bool& cancelled);
 
-// ASCII letters in upper case, every other byte as it is: the case that patterns fold.
-std::string upperAscii(std::string_view s);
-
 }  // namespace filedlg

@@ -26,6 +26,7 @@
 #include "term/palette.h"
 #include "term/signals.h"
 #include "term/terminfo_check.h"
+#include "text/ascii.h"
 
 namespace term {
 
@@ -58,9 +59,7 @@ bool noColorAsked() {
 }
 
 bool localeIsUtf8() {
-    std::string codeset = nl_langinfo(CODESET);
-    std::transform(codeset.begin(), codeset.end(), codeset.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const std::string codeset = text::lowerAscii(nl_langinfo(CODESET));
     return codeset == "utf-8" || codeset == "utf8";
 }
 
