@@ -24,9 +24,8 @@ TEST(AsciiCase, EqualityIgnoresOnlyTheCaseOfLetters) {
     EXPECT_TRUE(text::equalsIgnoringAsciiCase("txtFile", "TXTFILE"));
     EXPECT_TRUE(text::equalsIgnoringAsciiCase("", ""));
     EXPECT_FALSE(text::equalsIgnoringAsciiCase("alpha", "alph"));
-    EXPECT_FALSE(text::equalsIgnoringAsciiCase("a_b",
-                                               "a\x7f"
-                                               "b"));
+    // "_" and DEL are 32 apart as "A" and "a" are; a fold that flips that bit would join them.
+    EXPECT_FALSE(text::equalsIgnoringAsciiCase("_", "\x7f"));
     EXPECT_FALSE(text::equalsIgnoringAsciiCase("\x84", "\x8e"));  // ä and Ä stay apart
 }
 
