@@ -27,7 +27,7 @@ template <std::size_t N>
 struct JoinedText {
     std::array<char, N + 1> bytes{};  // ends in a NUL, for callers that take a C string
     const char* c_str() const { return bytes.data(); }
-    static constexpr std::size_t size() { return N; }
+    constexpr std::size_t size() const { return N; }
 };
 
 template <std::string_view const&... Parts>

@@ -36,7 +36,6 @@
 namespace e2e {
 namespace {
 
-namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 // The windows a fault can meet. Each brings the program from its main window to the state and
