@@ -26,7 +26,9 @@ struct CpuTime {
     static CpuTime now() {
         rusage u{};
         ::getrusage(RUSAGE_SELF, &u);
-        const auto ms = [](const timeval& t) { return t.tv_sec * 1e3 + t.tv_usec / 1e3; };
+        const auto ms = [](const timeval& t) {
+            return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3;
+        };
         return {ms(u.ru_utime), ms(u.ru_stime)};
     }
 };

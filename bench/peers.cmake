@@ -6,6 +6,7 @@ target_link_libraries(bench_floor PRIVATE PkgConfig::NCURSESW z38_warnings)
 add_executable(bench_peers
     ${CMAKE_CURRENT_LIST_DIR}/peers/peers.cpp
     ${CMAKE_CURRENT_LIST_DIR}/peers/proc_sample.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/peers/report.cpp
     ${CMAKE_CURRENT_LIST_DIR}/peers/screen_probe.cpp
     ${CMAKE_CURRENT_LIST_DIR}/peers/supervisor.cpp
     ${CMAKE_CURRENT_LIST_DIR}/peers/test_data.cpp)

@@ -1,7 +1,8 @@
 # Shared compile settings and the helpers every folder uses.
 
 add_library(z38_warnings INTERFACE)
-target_compile_options(z38_warnings INTERFACE -Wall -Wextra -Wpedantic -Werror)
+target_compile_options(z38_warnings INTERFACE -Wall -Wextra -Wpedantic -Wshadow -Wconversion
+                                             -Wsign-conversion -Werror)
 # GCC 12 at -O3 reports std::string concatenation as overlapping memcpy (GCC bug 105651), so a
 # Release build would stop on library code that is correct.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12

@@ -22,59 +22,10 @@
 
 #include "e2e/harness.h"
 #include "e2e/main_window.h"
-#include "peers/proc_sample.h"
-#include "peers/screen_probe.h"
-#include "peers/supervisor.h"
-#include "peers/test_data.h"
+#include "peers/bench.h"
 
+namespace bench {
 namespace {
-
-namespace fs = std::filesystem;
-using bench::Clock;
-using e2e::Key;
-using std::chrono::milliseconds;
-
-struct Config {
-    std::string z38 = Z38_DEFAULT_BINARY;
-    std::string floor = Z38_FLOOR_BINARY;
-    fs::path data = Z38_BENCH_DATA;
-    int runs = 20;
-    int idleSeconds = 5;
-    int listKeys = 30;
-    std::string out;
-};
-
-struct Program {
-    std::string label;
-    std::string path;
-    std::vector<std::string> args;
-    std::vector<std::pair<std::string, std::string>> env = {};
-};
-
-double median(std::vector<double> values) {
-    if (values.empty()) return 0;
-    std::sort(values.begin(), values.end());
-    std::size_t mid = values.size() / 2;
-    return values.size() % 2 == 1 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
-}
-
-double minimum(const std::vector<double>& values) {
-    return values.empty() ? 0 : *std::min_element(values.begin(), values.end());
-}
-
-double maximum(const std::vector<double>& values) {
-    return values.empty() ? 0 : *std::max_element(values.begin(), values.end());
-}
-
-double since(Clock::time_point from, Clock::time_point to) {
-    return std::chrono::duration<double, std::milli>(to - from).count();
-}
-
-std::string fixed(double value, int decimals = 2) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.*f", decimals, value);
-    return text;
-}
 
 std::vector<std::string> menuArgs(const std::string& box) {
     // The same list for both menu programs: forty entries in a ten-row list, so Down both moves
@@ -87,127 +38,7 @@ std::vector<std::string> menuArgs(const std::string& box) {
     return args;
 }
 
-struct PaintFigures {
-    std::vector<double> ms;
-    std::vector<double> bytes;
-    std::vector<double> peakKiB;
-    std::size_t askedCells = 0;
-    std::string note;
-};
-
-struct IdleFigures {
-    bench::ProcSample cost;
-    std::size_t bytes = 0;
-    bool measured = false;
-};
-
-struct KeyFigures {
-    std::vector<bench::KeyCost> keys;
-    std::uint64_t cpuNanoseconds = 0;  // the program's processor time over all the keys
-    std::string note;
-    std::vector<double> complete() const {
-        std::vector<double> v;
-        for (const auto& k : keys)
-            v.push_back(k.completeMs);
-        return v;
-    }
-    std::vector<double> firstByte() const {
-        std::vector<double> v;
-        for (const auto& k : keys)
-            v.push_back(k.firstByteMs);
-        return v;
-    }
-    std::size_t bytes() const {
-        std::size_t n = 0;
-        for (const auto& k : keys)
-            n += k.bytes;
-        return n;
-    }
-    std::size_t cellBytes() const {
-        std::size_t n = 0;
-        for (const auto& k : keys)
-            n += k.cellBytes;
-        return n;
-    }
-    std::size_t leastBytes() const {
-        std::size_t n = 0;
-        for (const auto& k : keys)
-            n += k.leastBytes;
-        return n;
-    }
-    double worstLeastRatio() const {
-        double worst = 0;
-        for (const auto& k : keys) {
-            if (k.leastBytes > 0) {
-                worst = std::max(worst, static_cast<double>(k.bytes) / k.leastBytes);
-            }
-        }
-        return worst;
-    }
-    std::size_t cells() const {
-        std::size_t n = 0;
-        for (const auto& k : keys)
-            n += k.cells;
-        return n;
-    }
-    double worstByteRatio() const {
-        double worst = 0;
-        for (const auto& k : keys) {
-            if (k.cellBytes > 0) {
-                worst = std::max(worst, static_cast<double>(k.bytes) / k.cellBytes);
-            }
-        }
-        return worst;
-    }
-};
-
-struct BigFigures {
-    std::vector<double> ms;
-    std::string what;
-    std::string note;
-};
-
-class Bench {
-public:
-    Bench(bench::Supervisor& supervisor, Config config)
-        : supervisor_(supervisor), config_(std::move(config)), data_(config_.data) {}
-
-    void run();
-    std::string report() const;
-
-private:
-    e2e::PtyOptions options(const Program& program, const fs::path& directory) const;
-    bench::Supervisor::Session start(const Program& program, const fs::path& directory) {
-        return supervisor_.start(options(program, directory));
-    }
-    // The screen a program comes to rest on after `prepare` (nothing: its first screen), as
-    // two starts agree on it.
-    std::optional<bench::RestingScreen> learnResting(
-        const Program& program, const fs::path& directory,
-        const std::function<bool(e2e::PtySession&)>& prepare, milliseconds quiet,
-        IdleFigures* idle);
-    void firstPaint(const Program& program);
-    bool openFileDialog(e2e::PtySession& session, std::string_view firstName);
-    void tabToFileList(e2e::PtySession& session);
-    void z38ListKeys();
-    void menuKeys(const Program& program);
-    KeyFigures upAndDown(e2e::PtySession& session);
-    KeyFigures pressAll(e2e::PtySession& session, const std::vector<Key>& keys);
-    void bigDirectory();
-    void z38BigDirectory();
-    void peerBigDirectory(const Program& program);
-    void say(const std::string& text) const { std::fprintf(stderr, "bench: %s\n", text.c_str()); }
-
-    bench::Supervisor& supervisor_;
-    Config config_;
-    bench::TestData data_;
-    std::vector<Program> programs_;
-    std::map<std::string, PaintFigures> paint_;
-    std::map<std::string, IdleFigures> idle_;
-    std::map<std::string, KeyFigures> keys_;
-    std::map<std::string, BigFigures> big_;
-    std::optional<double> z38BigPeakKiB_;
-};
+}  // namespace
 
 e2e::PtyOptions Bench::options(const Program& program, const fs::path& directory) const {
     e2e::PtyOptions o;
@@ -513,163 +344,11 @@ void Bench::run() {
     bigDirectory();
 }
 
-// ---- the report --------------------------------------------------------------------------
+}  // namespace bench
 
-std::string verdict(bool met) {
-    return met ? "met" : "**not met**";
-}
+namespace {
 
-std::string Bench::report() const {
-    std::ostringstream out;
-    out << "### First complete screen, memory, idle\n\n"
-        << "| program | first screen median ms | min ms | bytes | peak memory KiB (VmHWM) | "
-           "idle CPU ms in "
-        << config_.idleSeconds << " s | idle wake-ups | idle bytes |\n"
-        << "|---|---|---|---|---|---|---|---|\n";
-    for (const auto& program : programs_) {
-        const auto p = paint_.find(program.label);
-        const auto i = idle_.find(program.label);
-        out << "| " << program.label << " | ";
-        if (p != paint_.end() && !p->second.ms.empty()) {
-            out << fixed(median(p->second.ms)) << " | " << fixed(minimum(p->second.ms)) << " | "
-                << fixed(median(p->second.bytes), 0) << " | "
-                << fixed(median(p->second.peakKiB), 0);
-        } else {
-            out << "- | - | - | -";
-        }
-        out << " | ";
-        if (i != idle_.end() && i->second.measured) {
-            const auto& c = i->second.cost;
-            out << fixed(static_cast<double>(c.cpuNanoseconds) / 1e6, 3) << " | "
-                << c.voluntarySwitches + c.involuntarySwitches << " | " << i->second.bytes;
-        } else {
-            out << "- | - | -";
-        }
-        out << " |";
-        if (p != paint_.end() && !p->second.note.empty()) out << " " << p->second.note;
-        out << "\n";
-    }
-
-    out << "\n### One keystroke (Down) in a list\n\n"
-        << "| list | keys | median ms to last byte | max ms | median ms to first byte | "
-           "program's CPU ms per key | "
-           "bytes per key | cells changed per key | bytes / glyph bytes of the changed cells | "
-           "bytes / least encoding of the change |\n"
-        << "|---|---|---|---|---|---|---|---|---|---|\n";
-    for (const auto& [label, k] : keys_) {
-        out << "| " << label << " | " << k.keys.size() << " | ";
-        if (k.keys.empty()) {
-            out << "- | - | - | - | - | - | - | - | " << k.note << "\n";
-            continue;
-        }
-        const double n = static_cast<double>(k.keys.size());
-        out << fixed(median(k.complete()), 3) << " | " << fixed(maximum(k.complete()), 3) << " | "
-            << fixed(median(k.firstByte()), 3) << " | "
-            << fixed(static_cast<double>(k.cpuNanoseconds) / 1e6 / n, 3) << " | "
-            << fixed(k.bytes() / n, 1) << " | " << fixed(k.cells() / n, 1) << " | "
-            << fixed(static_cast<double>(k.bytes()) / std::max<std::size_t>(k.cellBytes(), 1))
-            << " (worst key " << fixed(k.worstByteRatio()) << ") | "
-            << fixed(static_cast<double>(k.bytes()) / std::max<std::size_t>(k.leastBytes(), 1))
-            << " (worst key " << fixed(k.worstLeastRatio()) << ") |";
-        if (!k.note.empty()) out << " " << k.note;
-        out << "\n";
-    }
-
-    out << "\n### " << bench::TestData::kBigFiles << " files\n\n"
-        << "| program | what | runs | median ms | min ms |\n|---|---|---|---|---|\n";
-    for (const auto& [label, b] : big_) {
-        out << "| " << label << " | " << b.what << " | " << b.ms.size() << " | ";
-        if (b.ms.empty()) {
-            out << "- | - | " << b.note << "\n";
-        } else {
-            out << fixed(median(b.ms), 1) << " | " << fixed(minimum(b.ms), 1) << " |"
-                << (b.note.empty() ? "" : " " + b.note) << "\n";
-        }
-    }
-    if (z38BigPeakKiB_) {
-        out << "\nz38 peak memory with the big directory listed: " << fixed(*z38BigPeakKiB_, 0)
-            << " KiB\n";
-    }
-
-    // Targets, each a ratio of this run's medians.
-    out << "\n### Targets\n\n| target | figure | |\n|---|---|---|\n";
-    auto paintMedian = [&](const std::string& label) -> std::optional<double> {
-        auto p = paint_.find(label);
-        if (p == paint_.end() || p->second.ms.empty()) return std::nullopt;
-        return median(p->second.ms);
-    };
-    auto peak = [&](const std::string& label) -> std::optional<double> {
-        auto p = paint_.find(label);
-        if (p == paint_.end() || p->second.peakKiB.empty()) return std::nullopt;
-        return median(p->second.peakKiB);
-    };
-    auto z = paintMedian("z38");
-    if (auto f = paintMedian("floor"); z && f) {
-        out << "| first screen within 1.5x the floor | " << fixed(*z / *f) << "x | "
-            << verdict(*z <= 1.5 * *f) << " |\n";
-    }
-    for (const char* peer : {"dialog --menu", "whiptail --menu"}) {
-        if (auto d = paintMedian(peer); z && d) {
-            out << "| first screen faster than " << peer << " | " << fixed(*z / *d) << "x | "
-                << verdict(*z < *d) << " |\n";
-        }
-    }
-    if (auto zm = peak("z38"), fm = peak("floor"); zm && fm) {
-        out << "| peak memory within the floor + 2 MiB | floor + " << fixed((*zm - *fm) / 1024)
-            << " MiB | " << verdict(*zm <= *fm + 2048) << " |\n";
-    }
-    if (auto i = idle_.find("z38"); i != idle_.end() && i->second.measured) {
-        const auto& c = i->second.cost;
-        const auto wakeups = c.voluntarySwitches + c.involuntarySwitches;
-        out << "| no CPU and no wake-ups while idle | " << c.cpuNanoseconds << " ns, " << wakeups
-            << " wake-ups | " << verdict(c.cpuNanoseconds == 0 && wakeups == 0) << " |\n";
-    }
-    if (auto k = keys_.find("z38 file list"); k != keys_.end() && !k->second.keys.empty()) {
-        const double ms = median(k->second.complete());
-        out << "| a list keystroke under 1 ms | " << fixed(ms, 3) << " ms | " << verdict(ms < 1)
-            << " |\n";
-        const double ratio = static_cast<double>(k->second.bytes()) /
-                             std::max<std::size_t>(k->second.cellBytes(), 1);
-        out << "| no more than twice the bytes of the cells it changes: their glyphs | "
-            << fixed(ratio) << "x (worst key " << fixed(k->second.worstByteRatio()) << "x) | "
-            << verdict(ratio <= 2 && k->second.worstByteRatio() <= 2) << " |\n";
-        // The same target with each run of changed cells given its cursor position and colours:
-        // what any terminal program must send for them.
-        const double least = static_cast<double>(k->second.bytes()) /
-                             std::max<std::size_t>(k->second.leastBytes(), 1);
-        out << "| the same, against the least encoding of the change | " << fixed(least)
-            << "x (worst key " << fixed(k->second.worstLeastRatio()) << "x) | "
-            << verdict(least <= 2 && k->second.worstLeastRatio() <= 2) << " |\n";
-    }
-    auto bigMedian = [&](const std::string& label) -> std::optional<double> {
-        auto b = big_.find(label);
-        if (b == big_.end() || b->second.ms.empty()) return std::nullopt;
-        return median(b->second.ms);
-    };
-    if (auto zo = bigMedian("z38 open"), d = bigMedian("dialog --fselect"); zo && d) {
-        out << "| 100,000 files shown in a quarter of dialog --fselect's time | " << fixed(*zo / *d)
-            << "x | " << verdict(*zo <= 0.25 * *d) << " |\n";
-    }
-    auto big = keys_.find("z38 big list");
-    auto ten = keys_.find("z38 ten list");
-    if (big != keys_.end() && ten != keys_.end() && !big->second.keys.empty() &&
-        !ten->second.keys.empty()) {
-        // The same moves in both: the first Downs, within the visible rows.
-        KeyFigures same;
-        same.keys.assign(
-            big->second.keys.begin(),
-            big->second.keys.begin() +
-                static_cast<long>(std::min(big->second.keys.size(), ten->second.keys.size())));
-        const double timeRatio = median(same.complete()) / median(ten->second.complete());
-        const double byteRatio =
-            static_cast<double>(same.bytes()) / std::max<std::size_t>(ten->second.bytes(), 1) *
-            static_cast<double>(ten->second.keys.size()) / static_cast<double>(same.keys.size());
-        out << "| moving in 100,000 files as cheaply as in 10 (within 1.5x) | " << fixed(timeRatio)
-            << "x the time, " << fixed(byteRatio) << "x the bytes | "
-            << verdict(timeRatio <= 1.5 && byteRatio <= 1.1) << " |\n";
-    }
-    return out.str();
-}
+using bench::Config;
 
 int usage(const char* argv0) {
     std::fprintf(stderr,
@@ -707,9 +386,9 @@ int main(int argc, char** argv) {
     if (config.runs < 1 || config.idleSeconds < 1) return usage(argv[0]);
     try {
         bench::Supervisor supervisor;
-        Bench bench(supervisor, config);
-        bench.run();
-        const std::string table = bench.report();
+        bench::Bench peers(supervisor, config);
+        peers.run();
+        const std::string table = peers.report();
         std::fputs(table.c_str(), stdout);
         if (!config.out.empty()) {
             std::ofstream file(config.out);

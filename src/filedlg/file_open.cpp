@@ -8,6 +8,7 @@
 #include "forms/application.h"
 #include "forms/errors.h"
 #include "system/path.h"
+#include "text/ascii.h"
 
 namespace filedlg {
 namespace {
@@ -18,13 +19,6 @@ void reportNoMemory(GetFile& form, FileRequest& request) {
 }
 
 }  // namespace
-
-std::string upperAscii(std::string_view s) {
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return out;
-}
 
 void FileOpen(GetFile& form, FileRequest& request) {
     try {
@@ -37,7 +31,7 @@ void FileOpen(GetFile& form, FileRequest& request) {
         form.lblPath.setCaption(filList.path());
         forms::TextBox& txtFile = form.txtFile;
         txtFile.setText(request.fileName.empty() ? filList.pattern()
-                                                 : upperAscii(request.fileName));
+                                                 : text::upperAscii(request.fileName));
         form.cmdOK.setDefault(true);
         form.cmdCancel.setCancel(true);
 

@@ -31,7 +31,4 @@ struct FileRequest {
 // memory is reported here and counts as cancelled; any other error is passed on to the caller.
 void FileOpen(GetFile& dialog, FileRequest& request);
 
-// ASCII letters in upper case, every other byte as it is: the case that patterns fold.
-std::string upperAscii(std::string_view s);
-
 }  // namespace filedlg

@@ -8,6 +8,7 @@
 #include "forms/errors.h"
 #include "system/dirlist.h"
 #include "system/path.h"
+#include "text/ascii.h"
 #include "text/utf8.h"
 
 namespace filedlg {
@@ -114,7 +115,7 @@ void GetFile::trapped(const std::function<void()>& body, const std::function<voi
 }
 
 void GetFile::filList_PatternChange() {
-    filList.setPattern(upperAscii(filList.pattern()));
+    filList.setPattern(text::upperAscii(filList.pattern()));
 }
 
 void GetFile::txtFile_GotFocus() {

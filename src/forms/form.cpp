@@ -16,18 +16,9 @@
 #include "forms/application.h"
 #include "forms/command_button.h"
 #include "forms/menu.h"
+#include "text/ascii.h"
 
 namespace forms {
-namespace {
-
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-               return lower(x) == lower(y);
-           });
-}
-
-}  // namespace
 
 // --- Controls: each registers itself, in declaration order, as it is built ---
 
@@ -198,7 +189,7 @@ Control& Form::control(int number) {
 Control& Form::control(std::string_view name) {
     touch();
     for (Control* c : controls_)
-        if (equalsIgnoringCase(c->name(), name)) return *c;
+        if (text::equalsIgnoringAsciiCase(c->name(), name)) return *c;
     throw RuntimeError(err::SubscriptOutOfRange);
 }
 

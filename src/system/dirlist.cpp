@@ -17,18 +17,13 @@
 #include "system/error.h"
 #include "system/path.h"
 #include "system/pattern.h"
+#include "text/ascii.h"
 
 namespace sys {
 
 namespace {
 
 enum class Kind { File, Directory, Other };
-
-// Lists fold to upper case, as DOS kept its names, so "_" and the other signs between "Z" and
-// "a" sort after the letters where a DOS user saw them.
-unsigned char upperAscii(unsigned char c) {
-    return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 'a' + 'A') : c;
-}
 
 bool isHidden(std::string_view name) {
     return !name.empty() && name.front() == '.';
@@ -235,7 +230,8 @@ bool entryExists(const std::string& path) {
 CaseFoldedMatches caseFoldedMatches(DIR* dir, std::string_view name, Kind wanted) {
     CaseFoldedMatches found;
     forEachVisibleEntry(dir, [&](std::string_view entryName, DIR* open, const dirent& entry) {
-        if (!equalsIgnoringAsciiCase(entryName, name) || kindOf(open, entry) != wanted) return;
+        if (!text::equalsIgnoringAsciiCase(entryName, name) || kindOf(open, entry) != wanted)
+            return;
         ++found.count;
         if (found.count == 1 || listOrderLess(entryName, found.first))
             found.first.assign(entryName);
@@ -256,29 +252,25 @@ std::string firstCaseFoldedMatch(const std::string& dir, std::string_view name, 
 
 }  // namespace
 
+// Lists fold to upper case, as DOS kept its names, so "_" and the other signs between "Z" and
+// "a" sort after the letters where a DOS user saw them.
 bool listOrderLess(std::string_view a, std::string_view b) {
     std::size_t n = std::min(a.size(), b.size());
     for (std::size_t i = 0; i < n; ++i) {
-        unsigned char fa = upperAscii(static_cast<unsigned char>(a[i]));
-        unsigned char fb = upperAscii(static_cast<unsigned char>(b[i]));
+        auto fa = static_cast<unsigned char>(text::upperAscii(a[i]));
+        auto fb = static_cast<unsigned char>(text::upperAscii(b[i]));
         if (fa != fb) return fa < fb;
     }
     if (a.size() != b.size()) return a.size() < b.size();
     return a < b;
 }
 
-bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (upperAscii(static_cast<unsigned char>(a[i])) !=
-            upperAscii(static_cast<unsigned char>(b[i])))
-            return false;
-    }
-    return true;
-}
-
 DirListing::Span DirListing::keep(std::string_view name) {
-    Span span{text_.size(), name.size()};
+    // A name has at most 255 bytes and the block of names stays far below 2^48 bytes, so both
+    // fields hold their values.
+    constexpr std::uint64_t kOffsetMask = (std::uint64_t{1} << 48) - 1;
+    Span span{static_cast<std::uint64_t>(text_.size()) & kOffsetMask,
+              static_cast<std::uint16_t>(name.size())};
     text_.append(name);
     return span;
 }

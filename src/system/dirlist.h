@@ -61,9 +61,6 @@ private:
 // by the raw bytes, so the order is total and the same on every run.
 bool listOrderLess(std::string_view a, std::string_view b);
 
-// True when `a` and `b` are equal once ASCII letters are folded; other bytes compare raw.
-bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b);
-
 // Reads the directory in one pass. Throws RuntimeError 76 when `absPath` does not exist or is
 // not a directory, 70 when it exists but cannot be read, and the errno's own number for
 // anything else.

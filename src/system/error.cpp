@@ -4,6 +4,8 @@
 
 namespace sys {
 
+// The two tables below keep one case a line, so each number reads beside its text.
+// clang-format off
 std::string standardText(int number) {
     switch (number) {
         case 5: return "Illegal function call";
@@ -53,13 +55,16 @@ int errorNumberFromErrno(int e) {
         case EEXIST:
         case ENOTEMPTY: return err::FileAlreadyExists;
         case EMFILE:
-        case ENFILE: return 67;
+        case ENFILE: return err::TooManyFiles;
         case ENXIO:
         case ENODEV: return err::DeviceUnavailable;
         default: return err::PathFileAccessError;
     }
 }
+// clang-format on
 
-void throwErrno(int errnoValue) { throw RuntimeError(errorNumberFromErrno(errnoValue)); }
+void throwErrno(int errnoValue) {
+    throw RuntimeError(errorNumberFromErrno(errnoValue));
+}
 
 }  // namespace sys

@@ -11,17 +11,20 @@ namespace sys {
 
 namespace err {
 inline constexpr int IllegalFunctionCall = 5;
+inline constexpr int Overflow = 6;
 inline constexpr int OutOfMemory = 7;
 inline constexpr int SubscriptOutOfRange = 9;
 inline constexpr int DeviceTimeout = 24;
 inline constexpr int DeviceFault = 25;
 inline constexpr int OutOfPaper = 27;
+inline constexpr int InternalError = 51;
 inline constexpr int BadFileNameOrNumber = 52;
 inline constexpr int FileNotFound = 53;
 inline constexpr int DeviceIoError = 57;
 inline constexpr int FileAlreadyExists = 58;
 inline constexpr int DiskFull = 61;
 inline constexpr int BadFileName = 64;
+inline constexpr int TooManyFiles = 67;
 inline constexpr int DeviceUnavailable = 68;
 inline constexpr int PermissionDenied = 70;
 inline constexpr int DiskNotReady = 71;
@@ -60,7 +63,7 @@ std::optional<int> trapError(Body&& body) {
     } catch (const std::bad_alloc&) {
         return err::OutOfMemory;
     } catch (const std::exception&) {
-        return 51;
+        return err::InternalError;
     }
 }
 

@@ -2,28 +2,24 @@
 
 #include <algorithm>
 
+#include "text/ascii.h"
 #include "text/utf8.h"
 
 namespace sys {
 
 namespace {
 
-unsigned char foldAscii(char c) {
-    auto u = static_cast<unsigned char>(c);
-    return (u >= 'A' && u <= 'Z') ? static_cast<unsigned char>(u - 'A' + 'a') : u;
-}
-
 // `folded` is already folded; only the name's bytes still need it.
 bool equalsFolded(std::string_view folded, std::string_view name) {
     if (folded.size() != name.size()) return false;
     for (std::size_t i = 0; i < folded.size(); ++i)
-        if (static_cast<unsigned char>(folded[i]) != foldAscii(name[i])) return false;
+        if (folded[i] != text::lowerAscii(name[i])) return false;
     return true;
 }
 
 std::string folded(std::string text) {
     for (char& c : text)
-        c = static_cast<char>(foldAscii(c));
+        c = text::lowerAscii(c);
     return text;
 }
 
@@ -45,7 +41,8 @@ bool matchesGeneral(std::string_view pattern, std::string_view name) {
         } else if (p < pattern.size() && pattern[p] == '?') {
             ++p;
             n += charSizeAt(name, n);
-        } else if (p < pattern.size() && foldAscii(pattern[p]) == foldAscii(name[n])) {
+        } else if (p < pattern.size() &&
+                   text::lowerAscii(pattern[p]) == text::lowerAscii(name[n])) {
             ++p;
             ++n;
         } else if (starP != std::string_view::npos) {

@@ -15,13 +15,12 @@
 #include <fstream>
 #include <string>
 
+#include "term/mode_strings.h"
 #include "term/terminal_error.h"
 
 namespace term {
 
 namespace {
-
-constexpr char kCrashReset[] = "\x1b[?1006l\x1b[?1000l\x1b[?1049l\x1b[?25h\x1b[0m\r\n";
 
 // A signal handler can reach nothing but statics, so this is the one mutable global of the
 // program: where the handlers write, and the terminal modes a reset puts back. It is set before
@@ -119,7 +118,7 @@ void resetTerminal() {
     if (fd < 0 || !signalTargets.onScreen) return;
     const pid_t foreground = tcgetpgrp(fd);
     if (foreground > 0 && foreground != getpgrp()) return;
-    writeWithin(kCrashReset, sizeof kCrashReset - 1, SignalHandlers::kResetWriteMs);
+    writeWithin(kCrashReset.c_str(), kCrashReset.size(), SignalHandlers::kResetWriteMs);
     if (signalTargets.haveModes) tcsetattr(fd, TCSANOW, &signalTargets.modes);
 }
 
@@ -418,7 +417,7 @@ std::string SignalHandlers::drain() {
 }
 
 const char* SignalHandlers::crashReset() {
-    return kCrashReset;
+    return kCrashReset.c_str();
 }
 
 }  // namespace term

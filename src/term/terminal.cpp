@@ -23,18 +23,15 @@
 
 #include "term/input_decoder.h"
 #include "term/layout.h"
+#include "term/mode_strings.h"
 #include "term/palette.h"
 #include "term/signals.h"
 #include "term/terminfo_check.h"
+#include "text/ascii.h"
 
 namespace term {
 
 namespace {
-
-// Mouse modes are written one per sequence: some terminals apply only the first parameter of
-// a combined "ESC [ ? 1000 ; 1006 h".
-constexpr std::string_view kMouseOn[] = {"\x1b[?1000h", "\x1b[?1006h"};
-constexpr std::string_view kMouseOff[] = {"\x1b[?1006l", "\x1b[?1000l"};
 
 // How long one of our own writes may wait on a terminal that does not read: long enough for a
 // slow line, short enough that a frozen one cannot hold the program.
@@ -58,9 +55,7 @@ bool noColorAsked() {
 }
 
 bool localeIsUtf8() {
-    std::string codeset = nl_langinfo(CODESET);
-    std::transform(codeset.begin(), codeset.end(), codeset.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const std::string codeset = text::lowerAscii(nl_langinfo(CODESET));
     return codeset == "utf-8" || codeset == "utf8";
 }
 

@@ -57,7 +57,8 @@ bool unicodeToCp437(char32_t ch, std::uint8_t& byte) {
 std::string fromCp437(std::string_view bytes) {
     std::string out;
     out.reserve(bytes.size() * 2);
-    for (char c : bytes) appendUtf8(out, cp437ToUnicode(static_cast<std::uint8_t>(c)));
+    for (char c : bytes)
+        appendUtf8(out, cp437ToUnicode(static_cast<std::uint8_t>(c)));
     return out;
 }
 

@@ -13,30 +13,30 @@ using Range = std::pair<char32_t, char32_t>;
 
 // Characters that take two cells in a terminal (East Asian wide and fullwidth, emoji).
 constexpr std::array<Range, 12> kWide = {{{0x1100, 0x115F},
-                                         {0x2E80, 0x303E},
-                                         {0x3041, 0x33FF},
-                                         {0x3400, 0x4DBF},
-                                         {0x4E00, 0x9FFF},
-                                         {0xA000, 0xA4CF},
-                                         {0xAC00, 0xD7A3},
-                                         {0xF900, 0xFAFF},
-                                         {0xFE30, 0xFE4F},
-                                         {0xFF00, 0xFF60},
-                                         {0xFFE0, 0xFFE6},
-                                         {0x1F300, 0x3FFFD}}};
+                                          {0x2E80, 0x303E},
+                                          {0x3041, 0x33FF},
+                                          {0x3400, 0x4DBF},
+                                          {0x4E00, 0x9FFF},
+                                          {0xA000, 0xA4CF},
+                                          {0xAC00, 0xD7A3},
+                                          {0xF900, 0xFAFF},
+                                          {0xFE30, 0xFE4F},
+                                          {0xFF00, 0xFF60},
+                                          {0xFFE0, 0xFFE6},
+                                          {0x1F300, 0x3FFFD}}};
 
 // Characters that take no cell of their own (combining marks, zero-width and format characters).
 constexpr std::array<Range, 11> kZero = {{{0x0300, 0x036F},
-                                         {0x0483, 0x0489},
-                                         {0x0591, 0x05C7},
-                                         {0x0610, 0x061A},
-                                         {0x064B, 0x065F},
-                                         {0x1AB0, 0x1AFF},
-                                         {0x1DC0, 0x1DFF},
-                                         {0x200B, 0x200F},
-                                         {0x2028, 0x206F},
-                                         {0x20D0, 0x20FF},
-                                         {0xFE00, 0xFE2F}}};
+                                          {0x0483, 0x0489},
+                                          {0x0591, 0x05C7},
+                                          {0x0610, 0x061A},
+                                          {0x064B, 0x065F},
+                                          {0x1AB0, 0x1AFF},
+                                          {0x1DC0, 0x1DFF},
+                                          {0x200B, 0x200F},
+                                          {0x2028, 0x206F},
+                                          {0x20D0, 0x20FF},
+                                          {0xFE00, 0xFE2F}}};
 
 template <std::size_t N>
 bool inRanges(const std::array<Range, N>& ranges, char32_t ch) {
@@ -99,14 +99,16 @@ std::string toUtf8(char32_t ch) {
 std::vector<std::size_t> charOffsets(std::string_view s) {
     std::vector<std::size_t> offsets;
     offsets.reserve(s.size() + 1);
-    for (std::size_t pos = 0; pos < s.size(); pos += decodeAt(s, pos).size) offsets.push_back(pos);
+    for (std::size_t pos = 0; pos < s.size(); pos += decodeAt(s, pos).size)
+        offsets.push_back(pos);
     offsets.push_back(s.size());
     return offsets;
 }
 
 std::size_t charCount(std::string_view s) {
     std::size_t n = 0;
-    for (std::size_t pos = 0; pos < s.size(); pos += decodeAt(s, pos).size) ++n;
+    for (std::size_t pos = 0; pos < s.size(); pos += decodeAt(s, pos).size)
+        ++n;
     return n;
 }
 
@@ -131,6 +133,8 @@ std::vector<char32_t> displayCells(std::string_view s) {
     return cells;
 }
 
-bool isBlankGlyph(char32_t ch) { return ch == U' ' || ch == 0 || ch == 0xA0; }
+bool isBlankGlyph(char32_t ch) {
+    return ch == U' ' || ch == 0 || ch == 0xA0;
+}
 
 }  // namespace text

@@ -13,8 +13,6 @@
 namespace windows {
 namespace {
 
-constexpr int kOverflow = 6;
-
 // Every control of this window is black on white.
 void place(forms::Control& c, int left, int top, int width, int height) {
     c.move(left, top, width, height);
@@ -37,7 +35,7 @@ int tagNumber(std::string_view tag) {
     const auto parsed = std::from_chars(tag.data(), tag.data() + tag.size(), value);
     if (parsed.ec != std::errc{} || !std::isfinite(value)) return 0;
     const double rounded = std::nearbyint(value);
-    if (rounded < -32768 || rounded > 32767) throw forms::RuntimeError(kOverflow);
+    if (rounded < -32768 || rounded > 32767) throw forms::RuntimeError(forms::err::Overflow);
     return static_cast<int>(rounded);
 }
 

@@ -161,7 +161,7 @@ TEST_P(OpenFileMenuByKey, F10HighlightsFileAndEscClosesOneLevelAtATime) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EnterAndDown, OpenFileMenuByKey, testing::Values(Key::Enter, Key::Down),
-                         [](const auto& info) { return std::string(keyName(info.param)); });
+                         [](const auto& p) { return std::string(keyName(p.param)); });
 
 TEST_F(MainWindow, FileExitByMouseEndsTheProgram) {
     auto s = startPainted();
@@ -262,9 +262,9 @@ TEST_P(EndBySignal, ActsLikeClosingTheMainWindow) {
 }
 
 INSTANTIATE_TEST_SUITE_P(TermAndHup, EndBySignal, testing::Values(SIGTERM, SIGHUP),
-                         [](const auto& info) {
-                             return info.param == SIGTERM ? std::string("SIGTERM")
-                                                          : std::string("SIGHUP");
+                         [](const auto& p) {
+                             return p.param == SIGTERM ? std::string("SIGTERM")
+                                                       : std::string("SIGHUP");
                          });
 
 // Only the notice is on show: it names the size the program needs and the way out.

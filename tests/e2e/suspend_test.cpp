@@ -155,7 +155,7 @@ INSTANTIATE_TEST_SUITE_P(
                          "stopped by signal 20; icanon 1 echo 1", true},
                     Stop{"SigstopFromOutside", [](PtySession&, pid_t pid) { kill(pid, SIGSTOP); },
                          "stopped by signal 19; icanon 0 echo 0", false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(Suspend, CtrlZAgainAfterFgStopsAgain) {
     auto s = startAsJob();

@@ -28,12 +28,12 @@ const std::string kBomber = std::string("K\x81hler Kid") + std::string(6, '\0');
 crew::CrewTable testCrew() {
     std::array<crew::CrewRecord, 20> e;
     for (int k = 1; k <= 20; ++k) {
-        e[k - 1] = RecordBuilder()
-                       .name("Man " + std::to_string(k))
-                       .rank(k % 10)
-                       .missions(10 + k)
-                       .score(Skill::Morale, 30 + k)
-                       .score(Skill::Gunnery, 60);
+        e[static_cast<std::size_t>(k - 1)] = RecordBuilder()
+                                                 .name("Man " + std::to_string(k))
+                                                 .rank(k % 10)
+                                                 .missions(10 + k)
+                                                 .score(Skill::Morale, 30 + k)
+                                                 .score(Skill::Gunnery, 60);
     }
     e[0] = RecordBuilder()
                .name("Ada Quill")
@@ -75,7 +75,8 @@ crew::CrewTable testCrew() {
 crew::CrewTable nobodyInHospital() {
     std::array<crew::CrewRecord, 20> e;
     for (int k = 1; k <= 20; ++k)
-        e[k - 1] = RecordBuilder().name("Man " + std::to_string(k)).missions(k).wounded(k > 10);
+        e[static_cast<std::size_t>(k - 1)] =
+            RecordBuilder().name("Man " + std::to_string(k)).missions(k).wounded(k > 10);
     return crew::CrewTable(e);
 }
 

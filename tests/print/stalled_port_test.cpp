@@ -29,7 +29,8 @@ constexpr auto kPortTimeout = 300ms;
 crew::CrewTable crewOfTen() {
     std::array<crew::CrewRecord, 20> e;
     for (int k = 1; k <= 20; ++k)
-        e[k - 1] = crewtest::RecordBuilder().name("Man " + std::to_string(k)).missions(k);
+        e[static_cast<std::size_t>(k - 1)] =
+            crewtest::RecordBuilder().name("Man " + std::to_string(k)).missions(k);
     return crew::CrewTable(e);
 }
 

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "printer/printer.h"
+#include "support/error_of.h"
 #include "system/error.h"
 
 namespace {
@@ -20,14 +21,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-int errorOf(auto&& action) {
-    try {
-        action();
-    } catch (const sys::RuntimeError& e) {
-        return e.number();
-    }
-    return 0;
-}
+using testsupport::errorOf;
 
 bool cupsInProcess() {
     void* handle = ::dlopen(sys::CupsLibrary::defaultName, RTLD_NOW | RTLD_NOLOAD);

@@ -12,6 +12,7 @@
 
 #include "printer/parallel_port.h"
 #include "printer/printer.h"
+#include "support/error_of.h"
 #include "system/error.h"
 
 namespace {
@@ -21,14 +22,7 @@ using namespace std::string_literals;
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-int errorOf(auto&& action) {
-    try {
-        action();
-    } catch (const sys::RuntimeError& e) {
-        return e.number();
-    }
-    return 0;
-}
+using testsupport::errorOf;
 
 class FifoPort : public ::testing::Test {
 protected:
@@ -56,7 +50,7 @@ protected:
         char buffer[4096];
         ssize_t n;
         while ((n = ::read(reader_, buffer, sizeof buffer)) > 0)
-            got.append(buffer, n);
+            got.append(buffer, static_cast<std::size_t>(n));
         return got;
     }
 

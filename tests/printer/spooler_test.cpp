@@ -11,6 +11,7 @@
 #include <string>
 
 #include "printer/printer.h"
+#include "support/error_of.h"
 #include "support/private_cupsd.h"
 #include "system/error.h"
 
@@ -21,14 +22,7 @@ using namespace std::string_literals;
 using namespace std::chrono_literals;
 using testsupport::PrivateCupsd;
 
-int errorOf(auto&& action) {
-    try {
-        action();
-    } catch (const sys::RuntimeError& e) {
-        return e.number();
-    }
-    return 0;
-}
+using testsupport::errorOf;
 
 class Spooler : public testsupport::PrivateCupsdTest {
 protected:

@@ -7,7 +7,8 @@ namespace {
 
 TEST(Cp437, EveryByteSurvivesTheRoundTrip) {
     std::string all;
-    for (int b = 0; b < 256; ++b) all.push_back(static_cast<char>(b));
+    for (int b = 0; b < 256; ++b)
+        all.push_back(static_cast<char>(b));
     EXPECT_EQ(text::toCp437(text::fromCp437(all)), all);
 }
 
@@ -30,11 +31,15 @@ TEST(Display, NoControlCharacterReachesACell) {
 
 TEST(Display, InvalidAndWideCharactersTakeOneCellEach) {
     // "a", a stray byte, a CJK character, "b"
-    auto cells = text::displayCells("a\xff\xe4\xb8\xad" "b");
+    auto cells = text::displayCells(
+        "a\xff\xe4\xb8\xad"
+        "b");
     ASSERT_EQ(cells.size(), 4u);
     EXPECT_EQ(cells[1], text::kReplacement);
     EXPECT_EQ(cells[2], text::kReplacement);
-    EXPECT_EQ(text::charCount("a\xff\xe4\xb8\xad" "b"), 4u);
+    EXPECT_EQ(text::charCount("a\xff\xe4\xb8\xad"
+                              "b"),
+              4u);
 }
 
 }  // namespace

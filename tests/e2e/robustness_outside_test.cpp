@@ -1,0 +1,322 @@
+// The real program against faults of the machine around it that no terminal shows: a start
+// without a terminal (and the options it still answers), a print spooler that dies during a
+// report, and the wrapper the memcheck runs start the program under.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <system_error>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "e2e/fixtures.h"
+#include "e2e/harness.h"
+#include "e2e/main_window.h"
+#include "support/private_cupsd.h"
+
+#include "e2e/robustness.h"
+
+namespace e2e {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using testsupport::PrivateCupsd;
+
+// --- Starting without a terminal ---
+
+struct Detached {
+    std::optional<int> status;  // nothing when it had to be killed
+    std::string out;
+    std::string err;
+};
+
+// Runs the program with /dev/null as its standard input and pipes as its standard and error
+// output. Bounded: a program still running after the timeout is killed.
+Detached runWithoutATerminal(const fs::path& directory, const std::vector<std::string>& args = {}) {
+    int outPipe[2];
+    int errPipe[2];
+    if (pipe2(outPipe, O_CLOEXEC) != 0 || pipe2(errPipe, O_CLOEXEC) != 0) {
+        throw std::system_error(errno, std::generic_category(), "pipe2");
+    }
+    const std::string program = fs::absolute(programPath()).string();
+    const std::string dir = directory.string();
+    std::vector<std::string> words = {program};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    const pid_t pid = fork();
+    if (pid < 0) throw std::system_error(errno, std::generic_category(), "fork");
+    if (pid == 0) {
+        const int in = open("/dev/null", O_RDONLY);
+        if (in < 0) _exit(126);
+        dup2(in, STDIN_FILENO);
+        dup2(outPipe[1], STDOUT_FILENO);
+        dup2(errPipe[1], STDERR_FILENO);
+        if (chdir(dir.c_str()) != 0) _exit(126);
+        execv(program.c_str(), argv.data());
+        _exit(127);
+    }
+    close(outPipe[1]);
+    close(errPipe[1]);
+    Detached result;
+    const auto deadline = std::chrono::steady_clock::now() + kDefaultTimeout * timeoutScale();
+    pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
+    int open = 2;
+    while (open > 0 && std::chrono::steady_clock::now() < deadline) {
+        if (poll(fds, 2, 100) <= 0) continue;
+        for (int i = 0; i < 2; ++i) {
+            if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP))) continue;
+            char buffer[4096];
+            const ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
+            if (n > 0) {
+                (i == 0 ? result.out : result.err).append(buffer, static_cast<size_t>(n));
+            } else {
+                close(fds[i].fd);
+                fds[i].fd = -1;
+                --open;
+            }
+        }
+    }
+    for (const pollfd& fd : fds)
+        if (fd.fd >= 0) close(fd.fd);
+    int status = 0;
+    if (waitpid(pid, &status, WNOHANG) != pid) {
+        std::this_thread::sleep_for(100ms);
+        if (waitpid(pid, &status, WNOHANG) != pid) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            return result;
+        }
+    }
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return result;
+}
+
+TEST_F(Robustness, WithoutATerminalSaysSoOnOneLineAndExitsWithOne) {
+    const Detached run = runWithoutATerminal(dir_.path());
+    ASSERT_TRUE(run.status.has_value()) << "the program did not end";
+    EXPECT_EQ(*run.status, 1);
+    EXPECT_EQ(run.out, "") << "nothing for a terminal goes anywhere else";
+    ASSERT_FALSE(run.err.empty());
+    EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "exactly one line:\n" << run.err;
+    EXPECT_NE(run.err.find("not a terminal"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find('\x1b'), std::string::npos) << "no terminal control on a pipe";
+}
+
+// The options answer without a terminal; anything else is refused on one line.
+struct CommandLine {
+    const char* name;
+    std::vector<std::string> args;
+    int status;
+    std::vector<std::string> inOut;  // texts standard output holds (nothing else when empty)
+    std::string errorNames;          // what the one line on standard error quotes
+};
+
+class Options : public Robustness, public testing::WithParamInterface<CommandLine> {};
+
+TEST_P(Options, AnswerWithoutATerminal) {
+    const CommandLine& c = GetParam();
+    const Detached run = runWithoutATerminal(dir_.path(), c.args);
+    ASSERT_TRUE(run.status.has_value()) << "the program did not end";
+    EXPECT_EQ(*run.status, c.status) << run.err;
+    if (c.status == 0) {
+        EXPECT_EQ(run.err, "");
+        for (const std::string& text : c.inOut)
+            EXPECT_NE(run.out.find(text), std::string::npos) << text << " in:\n" << run.out;
+    } else {
+        EXPECT_EQ(run.out, "");
+        EXPECT_TRUE(run.err.ends_with("; try --help\n")) << run.err;
+        EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "exactly one line:\n" << run.err;
+        EXPECT_NE(run.err.find(c.errorNames), std::string::npos) << run.err;
+        EXPECT_EQ(run.err.find('\x1b'), std::string::npos) << "no control bytes: " << run.err;
+    }
+    EXPECT_EQ(run.out.find('\x1b'), std::string::npos) << "no terminal control on a pipe";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLines, Options,
+    testing::Values(
+        CommandLine{"Help", {"--help"}, 0, {"Usage: z38", "*.BSG", "File, Open", "man z38"}, ""},
+        CommandLine{"Version", {"--version"}, 0, {"Z38 Print Utility 1.0\n"}, ""},
+        CommandLine{"UnknownOption", {"-h"}, 2, {}, "\"-h\""},
+        CommandLine{"FileName", {"TEASPOON.BSG"}, 2, {}, "\"TEASPOON.BSG\""},
+        CommandLine{"HelpAndMore", {"--help", "--version"}, 2, {}, "\"--version\""},
+        CommandLine{"ControlBytes", {"\x1b[2J\x07"}, 2, {}, "\\x1b[2J\\x07"}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+// --- The print spooler dying in the middle of a report ---
+
+class SpoolerDies : public Robustness {
+protected:
+    void SetUp() override {
+        Robustness::SetUp();
+        if (IsSkipped()) return;
+        if (!PrivateCupsd::available()) GTEST_SKIP() << "cupsd is not installed";
+        cupsd_ = std::make_unique<PrivateCupsd>();
+    }
+
+    std::unique_ptr<PtySession> startPrinting() {
+        PtyOptions options;
+        options.program = programPath();
+        options.workingDirectory = dir_.path();
+        addEnvironment(options, cupsd_->environment(PrivateCupsd::captureQueue));
+        auto s = std::make_unique<PtySession>(std::move(options));
+        EXPECT_TRUE(s->waitFor([&] { return mainWindowComplete(*s); }, kDefaultTimeout,
+                               "the complete main window"));
+        return s;
+    }
+
+    // Opens the sample and chooses View, Print All, up to its question.
+    static testing::AssertionResult askForPrintAll(PtySession& s) {
+        openByTypedName(s, "TEASPOON.BSG");
+        if (auto r = s.waitForText("BOMBER: Miss Teaspoon"); !r) return r;
+        if (auto r = s.clickText("View"); !r) return r;
+        if (auto r = s.clickText("Print All"); !r) return r;
+        return s.waitForText("Print All Crew Members?");
+    }
+
+    // Answers every printer message with OK until none comes back; returns how many there were.
+    static int closePrinterMessages(PtySession& s) {
+        int boxes = 0;
+        for (;;) {
+            if (!s.waitFor([&] { return s.find("Printer Error") || !s.find("Print All Crew"); },
+                           kDefaultTimeout, "the command going on")) {
+                break;
+            }
+            s.settle(300ms);
+            if (!s.find("Printer Error")) break;
+            EXPECT_TRUE(s.find("Printer is not online!") || s.find("Cannot print. Error="))
+                << s.dump();
+            s.press(Key::Enter);
+            if (++boxes > 30) {
+                ADD_FAILURE() << "the messages do not end\n" << s.dump();
+                break;
+            }
+        }
+        return boxes;
+    }
+
+    // The program still works: a later command opens its window, which then closes.
+    static void expectStillWorking(PtySession& s) {
+        ASSERT_TRUE(s.waitFor([&] { return mainWindowOnly(s); }, kDefaultTimeout,
+                              "the main window with nothing over it"));
+        ASSERT_TRUE(s.clickText("View"));
+        ASSERT_TRUE(s.clickText("Active Crew"));
+        ASSERT_TRUE(s.clickText("Navigator"));
+        ASSERT_TRUE(s.waitForAll({"Crew Statistics", kCrewStatBottom}));
+        s.press(Key::Esc);
+        ASSERT_TRUE(s.waitFor([&] { return mainWindowOnly(s); }, kDefaultTimeout,
+                              "the crew status window closed"));
+        s.press(Key::CtrlF4);
+        expectEndedCleanly(s);
+    }
+
+    std::unique_ptr<PrivateCupsd> cupsd_;
+};
+
+TEST_F(SpoolerDies, KilledWhileTheProgramWaitsOnItDuringPrintAll) {
+    auto s = startPrinting();
+    ASSERT_TRUE(askForPrintAll(*s));
+
+    // Frozen first, so the command is certain to be waiting on the spooler when it dies.
+    const pid_t scheduler = cupsd_->pid();
+    ASSERT_GT(scheduler, 0) << "the private scheduler's process";
+    ASSERT_EQ(kill(scheduler, SIGSTOP), 0);
+    s->press(Key::Enter);
+    s->settle(300ms);
+    ASSERT_EQ(kill(scheduler, SIGKILL), 0);
+
+    EXPECT_GE(closePrinterMessages(*s), 1) << "the user is told";
+    expectStillWorking(*s);
+}
+
+// A program stuck on a spooler that does not answer (libcups waits a minute per request) still
+// ends on a quit signal, after a short grace, with the terminal put back.
+TEST_F(SpoolerDies, QuitSignalEndsAProgramStuckOnAFrozenSpooler) {
+    auto s = startPrinting();
+    ASSERT_TRUE(askForPrintAll(*s));
+    const pid_t scheduler = cupsd_->pid();
+    ASSERT_GT(scheduler, 0) << "the private scheduler's process";
+    ASSERT_EQ(kill(scheduler, SIGSTOP), 0);
+    s->press(Key::Enter);
+    s->settle(300ms);
+    s->signal(SIGTERM);
+    const auto status = s->waitExit();
+    kill(scheduler, SIGCONT);
+    ASSERT_EQ(status, 0) << s->dump();
+    const TerminalModes modes = s->modes();
+    EXPECT_FALSE(modes.altScreen) << s->dump();
+    EXPECT_TRUE(modes.cursorVisible) << s->dump();
+    EXPECT_FALSE(modes.mouseReporting) << s->dump();
+}
+
+// The scheduler dies at some moment of the command, before it, in its middle or after it: the
+// program never crashes, and whatever it tells is a printer message.
+class SpoolerDiesAtSomeMoment : public SpoolerDies,
+                                public testing::WithParamInterface<std::chrono::milliseconds> {};
+
+TEST_P(SpoolerDiesAtSomeMoment, DuringPrintAll) {
+    auto s = startPrinting();
+    ASSERT_TRUE(askForPrintAll(*s));
+    const pid_t scheduler = cupsd_->pid();
+    ASSERT_GT(scheduler, 0) << "the private scheduler's process";
+    s->press(Key::Enter);
+    std::this_thread::sleep_for(GetParam());
+    ASSERT_EQ(kill(scheduler, SIGKILL), 0);
+    closePrinterMessages(*s);
+    expectStillWorking(*s);
+}
+
+INSTANTIATE_TEST_SUITE_P(Delays, SpoolerDiesAtSomeMoment, testing::Values(0ms, 2ms, 10ms, 40ms),
+                         [](const auto& p) {
+                             return "After" + std::to_string(p.param.count()) + "ms";
+                         });
+
+// --- The harness's wrapper, which the memcheck runs rely on ---
+
+TEST(Wrapper, AppliesToTheProgramOnly) {
+    if (!fs::exists(programPath())) GTEST_SKIP() << "the program is not built";
+    const char* before = std::getenv("Z38_WRAPPER");
+    const std::optional<std::string> saved =
+        before ? std::optional<std::string>(before) : std::nullopt;
+    setenv("Z38_WRAPPER", "false", 1);
+    setenv("Z38_BINARY", programPath().c_str(), 0);
+    {
+        PtyOptions options;
+        options.program = programPath();
+        PtySession wrapped(options);
+        EXPECT_EQ(wrapped.waitExit(), 1) << "started as `false <program>`";
+        options.program = "/bin/sh";
+        options.args = {"-c", "exit 7"};
+        PtySession other(options);
+        EXPECT_EQ(other.waitExit(), 7);
+    }
+    if (saved) {
+        setenv("Z38_WRAPPER", saved->c_str(), 1);
+    } else {
+        unsetenv("Z38_WRAPPER");
+    }
+}
+
+}  // namespace
+}  // namespace e2e
