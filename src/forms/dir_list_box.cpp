@@ -36,7 +36,7 @@ void DirListBox::setDesignPath(std::string absPath) {
 }
 
 void DirListBox::highlightOpen() {
-    ListControl::resetOwn();
+    resetSelection();
     showRow(openIndex());
 }
 

@@ -10,7 +10,7 @@ namespace forms {
 void FileListBox::setDesignPath(std::string absPath) {
     path_.assign(sys::normalizePath(absPath, "/"));
     // Only the selection: selecting through the base would count the rows and read them now.
-    ListControl::resetOwn();
+    resetSelection();
 }
 
 void FileListBox::setPath(const std::string& v) {

@@ -41,7 +41,9 @@ protected:
     void showRow(int row);
     int visibleRows() const;
     void scrollTo(int top);
-    void resetOwn() override { index_ = -1, top_ = 0; }
+    void resetOwn() override { resetSelection(); }
+    // Only the selection and the scroll, not what a derived list keeps of its rows.
+    void resetSelection() { index_ = -1, top_ = 0; }
     int rowAt(int y) const;  // the row under screen row y, or -1
 
 private:

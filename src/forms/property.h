@@ -21,13 +21,13 @@ using Handler = std::function<void()>;
 // directory's reading) and goes back to its start when the form loads or unloads.
 class PropertyBase {
 public:
+    PropertyBase(const PropertyBase&) = delete;
+    PropertyBase& operator=(const PropertyBase&) = delete;
     virtual void restoreDefault() = 0;
 
 protected:
     PropertyBase() = default;
     ~PropertyBase() = default;
-    PropertyBase(const PropertyBase&) = delete;
-    PropertyBase& operator=(const PropertyBase&) = delete;
 };
 
 // The properties of one control or of the form itself, and the form whose loading they wait on.

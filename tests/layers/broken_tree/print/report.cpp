@@ -1,3 +1,3 @@
 // The reports reaching back to the program.
-#include "app/program.h"
 #include <string>
+#include "app/program.h"
