@@ -24,20 +24,12 @@ void writeFile(const fs::path& path, const std::string& bytes) {
 class FileCommands : public testing::Test {
 protected:
     void SetUp() override {
-        const std::string binary = programPath();
-        if (!fs::exists(binary)) GTEST_SKIP() << "the program is not built";
-        PtyOptions options;
-        options.program = binary;
-        options.workingDirectory = dir_;
-        s_ = std::make_unique<PtySession>(options);
-        ASSERT_TRUE(s_->waitFor([&] { return mainWindowComplete(*s_); }, kDefaultTimeout,
-                                "the complete main window"));
+        if (!fs::exists(programPath())) GTEST_SKIP() << "the program is not built";
+        s_ = startIn(dir_);
+        ASSERT_FALSE(HasFailure());
     }
     void TearDown() override {
-        if (s_ && s_->running()) {
-            s_->press(Key::CtrlF4);
-            EXPECT_EQ(s_->waitExit(), 0) << s_->dump();
-        }
+        closeIfRunning(s_.get());
         s_.reset();
     }
 

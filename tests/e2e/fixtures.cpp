@@ -6,6 +6,9 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <utility>
+
+#include "e2e/main_window.h"
 
 namespace e2e {
 
@@ -68,6 +71,22 @@ void addEnvironment(PtyOptions& options, const std::vector<std::string>& assignm
         const auto equals = assignment.find('=');
         options.env.emplace_back(assignment.substr(0, equals), assignment.substr(equals + 1));
     }
+}
+
+std::unique_ptr<PtySession> startIn(const std::filesystem::path& dir, PtyOptions options) {
+    if (options.program.empty()) options.program = programPath();
+    options.workingDirectory = dir;
+    options.env.emplace_back("CUPS_SERVER", (dir / "no-scheduler.sock").string());
+    auto s = std::make_unique<PtySession>(std::move(options));
+    EXPECT_TRUE(s->waitFor([&] { return mainWindowComplete(*s); }, kDefaultTimeout,
+                           "the complete main window"));
+    return s;
+}
+
+void closeIfRunning(PtySession* session) {
+    if (session == nullptr || !session->running()) return;
+    session->press(Key::CtrlF4);
+    EXPECT_EQ(session->waitExit(), 0) << session->dump();
 }
 
 }  // namespace e2e

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,6 +47,15 @@ ScreenCells snapshot(const PtySession& session);
 // The program is gone with status 0, said nothing after it left its full screen, and left the
 // terminal as a shell expects it.
 void expectEndedCleanly(PtySession& session);
+
+// Starts the program (options.program, else the one under test) in `dir`, with a spooler address
+// where no scheduler answers, so no printer of the machine is ever reached, and waits for its
+// complete main window. A window that does not come fails the test; the session is returned all
+// the same.
+std::unique_ptr<PtySession> startIn(const std::filesystem::path& dir, PtyOptions options = {});
+
+// Closes a program the test left running with Ctrl+F4, which must end it with status 0.
+void closeIfRunning(PtySession* session);
 
 // Adds "NAME=value" assignments (as a private spooler gives them) to the program's environment.
 void addEnvironment(PtyOptions& options, const std::vector<std::string>& assignments);

@@ -42,13 +42,7 @@ protected:
 
     std::unique_ptr<PtySession> start(PtyOptions options = {}) {
         options.program = programPath();
-        options.workingDirectory = dir_.path();
-        // No printer of the machine is ever reached from here.
-        options.env.emplace_back("CUPS_SERVER", (dir_.path() / "no-scheduler.sock").string());
-        auto s = std::make_unique<PtySession>(std::move(options));
-        EXPECT_TRUE(s->waitFor([&] { return mainWindowComplete(*s); }, kDefaultTimeout,
-                               "the complete main window"));
-        return s;
+        return startIn(dir_.path(), std::move(options));
     }
 
     // Copies, so nothing a test does reaches the committed samples.

@@ -39,13 +39,7 @@ protected:
     }
 
     std::unique_ptr<PtySession> start(PtyOptions options) {
-        if (options.program.empty()) options.program = programPath();
-        options.workingDirectory = dir_.path();
-        options.env.emplace_back("CUPS_SERVER", (dir_.path() / "no-scheduler.sock").string());
-        auto s = std::make_unique<PtySession>(std::move(options));
-        EXPECT_TRUE(s->waitFor([&] { return mainWindowComplete(*s); }, kDefaultTimeout,
-                               "the complete main window"));
-        return s;
+        return startIn(dir_.path(), std::move(options));
     }
 
     pid_t jobPid() const {

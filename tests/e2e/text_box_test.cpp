@@ -21,20 +21,12 @@ constexpr int kCells = 21;
 class FileNameBox : public testing::Test {
 protected:
     void SetUp() override {
-        const std::string binary = programPath();
-        if (!std::filesystem::exists(binary)) GTEST_SKIP() << "the program is not built";
-        PtyOptions options;
-        options.program = binary;
-        options.workingDirectory = samples_.path();
-        s_ = std::make_unique<PtySession>(options);
-        ASSERT_TRUE(s_->waitFor([&] { return mainWindowComplete(*s_); }, kDefaultTimeout,
-                                "the complete main window"));
+        if (!std::filesystem::exists(programPath())) GTEST_SKIP() << "the program is not built";
+        s_ = startIn(samples_.path());
+        ASSERT_FALSE(HasFailure());
     }
     void TearDown() override {
-        if (s_ && s_->running()) {
-            s_->press(Key::CtrlF4);
-            EXPECT_EQ(s_->waitExit(), 0) << s_->dump();
-        }
+        closeIfRunning(s_.get());
         s_.reset();
     }
     void fileOpen() {
