@@ -231,6 +231,18 @@ protected:
         expectEndedCleanly(s);
     }
 
+    // Freezes the scheduler, then answers OK to Print All's question, so the command is
+    // certain to be waiting on a spooler that does not answer; gives the scheduler's process.
+    pid_t okWithTheSpoolerFrozen(PtySession& s) {
+        const pid_t scheduler = cupsd_->pid();
+        EXPECT_GT(scheduler, 0) << "the private scheduler's process";
+        if (scheduler <= 0) return scheduler;
+        EXPECT_EQ(kill(scheduler, SIGSTOP), 0);
+        s.press(Key::Enter);
+        s.settle(300ms);
+        return scheduler;
+    }
+
     std::unique_ptr<PrivateCupsd> cupsd_;
 };
 
@@ -239,11 +251,8 @@ TEST_F(SpoolerDies, KilledWhileTheProgramWaitsOnItDuringPrintAll) {
     ASSERT_TRUE(askForPrintAll(*s));
 
     // Frozen first, so the command is certain to be waiting on the spooler when it dies.
-    const pid_t scheduler = cupsd_->pid();
-    ASSERT_GT(scheduler, 0) << "the private scheduler's process";
-    ASSERT_EQ(kill(scheduler, SIGSTOP), 0);
-    s->press(Key::Enter);
-    s->settle(300ms);
+    const pid_t scheduler = okWithTheSpoolerFrozen(*s);
+    ASSERT_GT(scheduler, 0);
     ASSERT_EQ(kill(scheduler, SIGKILL), 0);
 
     EXPECT_GE(closePrinterMessages(*s), 1) << "the user is told";
@@ -255,11 +264,8 @@ TEST_F(SpoolerDies, KilledWhileTheProgramWaitsOnItDuringPrintAll) {
 TEST_F(SpoolerDies, QuitSignalEndsAProgramStuckOnAFrozenSpooler) {
     auto s = startPrinting();
     ASSERT_TRUE(askForPrintAll(*s));
-    const pid_t scheduler = cupsd_->pid();
-    ASSERT_GT(scheduler, 0) << "the private scheduler's process";
-    ASSERT_EQ(kill(scheduler, SIGSTOP), 0);
-    s->press(Key::Enter);
-    s->settle(300ms);
+    const pid_t scheduler = okWithTheSpoolerFrozen(*s);
+    ASSERT_GT(scheduler, 0);
     s->signal(SIGTERM);
     const auto status = s->waitExit();
     kill(scheduler, SIGCONT);

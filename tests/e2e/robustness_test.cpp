@@ -286,14 +286,16 @@ void expectLineMode(const PtySession& s) {
     EXPECT_TRUE(settings.c_lflag & ECHO) << s.dump();
 }
 
-class EndingSignal : public Robustness, public testing::WithParamInterface<NamedSignal> {
+// Several of the signals below dump core by default; no test leaves a core file behind.
+class WithoutCoreFiles : public Robustness {
 protected:
-    // Several of these dump core by default; no test leaves a core file behind.
     static void SetUpTestSuite() {
         const rlimit none{0, 0};
         setrlimit(RLIMIT_CORE, &none);
     }
 };
+
+class EndingSignal : public WithoutCoreFiles, public testing::WithParamInterface<NamedSignal> {};
 
 TEST_P(EndingSignal, RestoresTheTerminalThenEndsAsTheSignalWould) {
     auto s = start();
@@ -333,13 +335,7 @@ struct FrozenCase {
     }
 };
 
-class FrozenTerminal : public Robustness, public testing::WithParamInterface<FrozenCase> {
-protected:
-    static void SetUpTestSuite() {
-        const rlimit none{0, 0};
-        setrlimit(RLIMIT_CORE, &none);
-    }
-};
+class FrozenTerminal : public WithoutCoreFiles, public testing::WithParamInterface<FrozenCase> {};
 
 // The terminal stops taking output, as a frozen emulator or a stalled remote session does (the
 // line's output is stopped, as by XOFF): every write to it blocks. The signal still ends the
