@@ -420,6 +420,7 @@ Control* Form::controlAt(int x, int y) const {
 }
 
 bool Form::mousePress(int x, int y) {
+    if (previewPress(x, y)) return true;
     if (!menu_ || menu_->empty()) return false;
     layout();
     MenuItem* chosen = nullptr;
