@@ -97,6 +97,10 @@ TEST_F(NoCups, MissingLibraryIsNoSchedulerRunning) {
 // Out of file descriptors, neither the spooler nor the port can be reached: that is the error
 // reported (67, too many files), whether a port is there or not.
 TEST_F(NoCups, NoDescriptorToSpareIsReportedAsSuch) {
+    // The undefined-behaviour checker reads memory through a descriptor of its own the first
+    // time it checks an object of a type: one job and one error first, with descriptors to spare.
+    sys::makeSystemPrinter({(dir_ / "lp9").string(), 1s})->startJob("Print All")->close();
+    errorOf([] { throw sys::RuntimeError(sys::err::TooManyFiles); });
     for (const fs::path& port : {dir_ / "lp9", fifo_}) {
         auto printer = sys::makeSystemPrinter({port.string(), 1s});
         const testsupport::DescriptorsTaken taken;

@@ -70,6 +70,11 @@ TEST_F(Spooler, TheSchedulerWritesItsOwnPrintcap) {
 // scheduler: the report says that descriptors ran out, not that the printer is off line.
 TEST_F(Spooler, AJobWithoutADescriptorToSpareSaysSo) {
     auto printer = printerFor(PrivateCupsd::captureQueue);
+    // The undefined-behaviour checker reads memory through a descriptor of its own the first
+    // time it checks an object of a type: an empty job and an error first, with descriptors to
+    // spare.
+    printer->startJob("Print All")->close();
+    errorOf([] { throw sys::RuntimeError(sys::err::TooManyFiles); });
     const testsupport::DescriptorsTaken taken(1);
     const int error = errorOf([&] {
         auto job = printer->startJob("Print All");
