@@ -355,7 +355,7 @@ void Form::paintMenus(Screen& screen) {
 }
 
 // A key for the active form, in this order:
-//  1. the menus, while they are open or when F10 opens them (they keep every key then);
+//  1. the menus, while they are open or when a key opens them (they keep every key then);
 //  2. Ctrl+F4 closes the form, as its control box does;
 //  3. the form's own keys, before its controls (previewKey);
 //  4. the focused control, when it can be reached;
@@ -368,7 +368,7 @@ bool Form::keyEvent(const Event& e) {
 
 bool Form::menuKey(const Event& e) {
     if (!menu_ || menu_->empty()) return false;
-    if (!menu_->active() && !(e.key == Key::F10 && e.mods == 0)) return false;
+    if (!menu_->active() && !menu_->opensOn(e)) return false;
     layout();
     MenuItem* chosen = nullptr;
     menu_->key(e, chosen);
@@ -420,6 +420,7 @@ Control* Form::controlAt(int x, int y) const {
 }
 
 bool Form::mousePress(int x, int y) {
+    if (previewPress(x, y)) return true;
     if (!menu_ || menu_->empty()) return false;
     layout();
     MenuItem* chosen = nullptr;

@@ -114,7 +114,7 @@ public:
     void paintMenus(Screen& screen);
     // Input for the active form; returns true when something used it.
     bool keyEvent(const Event& e);
-    bool mousePress(int x, int y);    // true when the press was taken (menus)
+    bool mousePress(int x, int y);    // true when the press was taken (menus, previewPress)
     bool mouseRelease(int x, int y);  // the release of a press the menus took
     void mouseClick(int x, int y);
     void mouseDoubleClick(int x, int y);
@@ -129,6 +129,8 @@ protected:
     virtual void design() = 0;
     // A key for the form before its focused control sees it; true when used.
     virtual bool previewKey(const Event&) { return false; }
+    // A left-button press for the form before its menus see it; true when used.
+    virtual bool previewPress(int, int) { return false; }
 
 private:
     // Reading anything of an unloaded form loads it, as its first use does.

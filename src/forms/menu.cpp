@@ -129,19 +129,45 @@ bool MenuBar::choose(MenuItem*& chosen) {
 
 // --- Keys ---
 // A key for the menus, in this order:
-//  1. with the menus closed, F10 opens the bar, with no drop-down; no other key is theirs;
-//  2. with them open, F10 and Esc close a level, the arrows, Home and End move, Enter chooses;
-//     every other key is kept as well, so nothing reaches the form behind an open menu.
+//  1. with the menus closed, F10 opens the bar, with no drop-down, and Alt with a bar item's
+//     first letter opens that item's drop-down; no other key is theirs;
+//  2. with them open, F10 and Esc close a level, Alt and a letter opens that item's drop-down
+//     instead, the arrows, Home and End move, Enter chooses; every other key is kept as well,
+//     so nothing reaches the form behind an open menu.
 bool MenuBar::key(const Event& e, MenuItem*& chosen) {
     if (bar_.empty()) return false;
     if (!active_) return openKey(e);
-    if (!closeKey(e) && !moveKey(e)) enterKey(e, chosen);
+    if (!closeKey(e) && !altKey(e) && !moveKey(e)) enterKey(e, chosen);
     return true;
 }
 
+bool MenuBar::opensOn(const Event& e) const {
+    return (e.key == Key::F10 && e.mods == 0) || altTarget(e) >= 0;
+}
+
+int MenuBar::altTarget(const Event& e) const {
+    if (e.key != Key::Char || e.mods != mod::Alt || e.ch > 0x7F) return -1;
+    const char32_t letter = e.ch | 0x20;
+    if (letter < U'a' || letter > U'z') return -1;
+    for (std::size_t i = 0; i < bar_.size(); ++i) {
+        const std::string& c = bar_[i].item->caption();
+        if (!c.empty() && static_cast<char32_t>(c[0] | 0x20) == letter && usable(bar_[i]))
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
 bool MenuBar::openKey(const Event& e) {
-    if (e.key != Key::F10) return false;
+    if (altKey(e)) return true;
+    if (e.key != Key::F10 || e.mods != 0) return false;
     openBar(0, false);
+    return true;
+}
+
+bool MenuBar::altKey(const Event& e) {
+    const int target = altTarget(e);
+    if (target < 0) return false;
+    openBar(target, true);
     return true;
 }
 

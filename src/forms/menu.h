@@ -44,6 +44,9 @@ public:
     // Input while the form is active. Returns true when the menu used it; a chosen item is
     // returned through `chosen` (its Click is raised by the caller after the menu has closed).
     bool key(const Event& e, MenuItem*& chosen);
+    // Whether a key opens the closed menus: F10, or Alt with the first letter of a bar item
+    // that can be used (either case), which opens that item's drop-down.
+    bool opensOn(const Event& e) const;
     bool press(int x, int y, MenuItem*& chosen);
     bool release(int x, int y, MenuItem*& chosen);
     bool contains(int x, int y) const;
@@ -66,6 +69,9 @@ private:
     bool choose(MenuItem*& chosen);
     // The stages of key() and press(); each returns whether it used the input.
     bool openKey(const Event& e);
+    bool altKey(const Event& e);
+    // The bar item that Alt and the key name, or -1.
+    int altTarget(const Event& e) const;
     bool closeKey(const Event& e);
     bool moveKey(const Event& e);
     bool enterKey(const Event& e, MenuItem*& chosen);

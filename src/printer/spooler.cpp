@@ -9,6 +9,7 @@
 #include "printer/cups_library.h"
 #include "printer/driver_text.h"
 #include "printer/sigpipe_guard.h"
+#include "system/descriptors.h"
 #include "system/error.h"
 
 namespace sys {
@@ -49,6 +50,12 @@ Http connectScheduler(const CupsApi& cups) {
               HttpClose{cups.httpClose});
     if (http) cups.httpSetTimeout(http.get(), spoolerRequestTimeoutSeconds, giveUpWaiting, nullptr);
     return http;
+}
+
+// Why no connection could be made: no scheduler answers, or this process has no descriptor left
+// to reach one with.
+int unreachableError() {
+    return descriptorShortage() != 0 ? err::TooManyFiles : err::DeviceFault;
 }
 
 // Whether the last request on the connection was given up for want of an answer (a read that
@@ -238,7 +245,7 @@ private:
             stalled_ = true;
             throw RuntimeError(err::DeviceTimeout);
         }
-        if (!connectScheduler(cups_)) throw RuntimeError(err::DeviceFault);
+        if (!connectScheduler(cups_)) throw RuntimeError(unreachableError());
         if (status == IPP_STATUS_OK) throw RuntimeError(err::DeviceIoError);
         throw RuntimeError(errorForIppStatus(status));
     }
@@ -246,7 +253,7 @@ private:
     void startDocument() {
         const SigpipeGuard guard;
         Http document(connectScheduler(cups_));
-        if (!document) throw RuntimeError(err::DeviceFault);
+        if (!document) throw RuntimeError(unreachableError());
         DestInfo info(cups_.copyDestInfo(document.get(), dest_.get()),
                       DestInfoFree{cups_.freeDestInfo});
         if (!info) fail(document.get(), cups_.lastError());

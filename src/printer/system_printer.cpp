@@ -5,18 +5,24 @@
 #include "printer/parallel_port.h"
 #include "printer/printer.h"
 #include "printer/spooler.h"
+#include "system/descriptors.h"
 #include "system/error.h"
 
 namespace sys {
 
 namespace {
 
-// No printer at all: the report layer's traps show "Printer is not online!".
+// No printer at all: the report layer's traps show "Printer is not online!". Or no printer
+// that can be reached, for the reason given.
 class OfflineJob : public PrintJob {
 public:
-    void checkReady() override { throw RuntimeError(err::DeviceFault); }
-    void writeLine(std::string_view /*bytes*/) override { throw RuntimeError(err::DeviceFault); }
+    explicit OfflineJob(int number = err::DeviceFault) : number_(number) {}
+    void checkReady() override { throw RuntimeError(number_); }
+    void writeLine(std::string_view /*bytes*/) override { throw RuntimeError(number_); }
     void close() override {}
+
+private:
+    int number_;
 };
 
 class SystemPrinter : public Printer {
@@ -32,6 +38,9 @@ public:
         if (const CupsApi* cups = cups_.api()) {
             if (auto job = openSpoolerJob(*cups, title)) return job;
         }
+        // Without a descriptor to spare the scheduler looks absent and the port cannot be
+        // opened: say so, rather than "not online", and never send to the port instead.
+        if (descriptorShortage() != 0) return std::make_unique<OfflineJob>(err::TooManyFiles);
         if (port_->isOpen() || port_->present()) return makePortJob(port_);
         return std::make_unique<OfflineJob>();
     }

@@ -192,6 +192,13 @@ char32_t keypadChar(unsigned char final) {
     }
 }
 
+// A terminal in meta mode sends Alt with a key as the key's byte with the eighth bit set. Only
+// letters are taken so: a byte that is not UTF-8 and stands for anything else stays dropped.
+bool isMetaLetter(unsigned char b) {
+    const unsigned char low = b & 0x7F;
+    return b >= 0x80 && ((low >= 'A' && low <= 'Z') || (low >= 'a' && low <= 'z'));
+}
+
 std::uint8_t mouseMods(int b) {
     std::uint8_t m = 0;
     if (b & 4) m |= forms::mod::Shift;
@@ -232,6 +239,8 @@ void InputDecoder::flush(std::vector<Event>& out) {
         out.push_back(altChar(U'['));
     } else if (state_ == State::Ss3 && length_ == 0) {
         out.push_back(altChar(U'O'));
+    } else if (state_ == State::Utf8 && length_ == 1 && isMetaLetter(buffer_[0])) {
+        out.push_back(altChar(buffer_[0] & 0x7F));
     }
     reset();
 }
@@ -308,7 +317,11 @@ void InputDecoder::byte(unsigned char b, std::vector<Event>& out) {
                     reset();
                 }
             } else {
-                reset();  // a truncated character is dropped; the byte that cut it counts
+                // A lead byte alone is a meta key when it can be one; a truncated character is
+                // dropped. The byte that cut it counts either way.
+                if (length_ == 1 && isMetaLetter(buffer_[0]))
+                    out.push_back(altChar(buffer_[0] & 0x7F));
+                reset();
                 byte(b, out);
             }
             return;
@@ -354,6 +367,7 @@ void InputDecoder::ground(unsigned char b, std::vector<Event>& out) {
     } else if (b >= 0xF0 && b <= 0xF4) {
         utf8Needed_ = 4;
     } else {
+        if (isMetaLetter(b)) out.push_back(altChar(b & 0x7F));
         return;
     }
     state_ = State::Utf8;

@@ -30,7 +30,8 @@ public:
     bool pending() const { return state_ != State::Ground; }
 
     // Settles a pending sequence: a lone ESC becomes the Esc key, ESC and one character become
-    // that character with Alt, anything else unfinished is dropped.
+    // that character with Alt, as does a lone byte that is a letter with the eighth bit set (a
+    // terminal's meta form of Alt); anything else unfinished is dropped.
     void flush(std::vector<forms::Event>& out);
 
 private:

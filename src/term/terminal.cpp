@@ -95,6 +95,8 @@ void checkTerminalType(int fd) {
             throw TerminalError("cannot open the terminal: unknown terminal type " + quoted);
         case terminfo::Lookup::CannotAddressCursor:
             throw TerminalError("cannot open the terminal: " + quoted + " cannot move the cursor");
+        case terminfo::Lookup::OutOfFileDescriptors:
+            throw TerminalError(std::string("cannot open the terminal: ") + std::strerror(EMFILE));
     }
 }
 

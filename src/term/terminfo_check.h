@@ -6,7 +6,15 @@
 
 namespace terminfo {
 
-enum class Lookup { Usable, NameTooLong, NoDatabase, Unknown, CannotAddressCursor };
+enum class Lookup {
+    Usable,
+    NameTooLong,
+    NoDatabase,
+    Unknown,
+    CannotAddressCursor,
+    // The database could not be read for want of a file descriptor.
+    OutOfFileDescriptors,
+};
 
 // A terminfo entry is a file named after the terminal: no longer name can be one (ncurses
 // reports an over-long name as a missing database).

@@ -29,6 +29,12 @@ std::string chooseSaveFile(filedlg::GetFile& dialog, const std::string& title, s
     return request.fileName;
 }
 
+// The last part of a name that may carry a directory.
+std::string baseName(const std::string& name) {
+    const std::size_t slash = name.rfind('/');
+    return slash == std::string::npos ? name : name.substr(slash + 1);
+}
+
 }  // namespace
 
 void MainMenu::mnuOpen_Click() {
@@ -50,9 +56,11 @@ void MainMenu::mnuDelete_Click() {
     const std::string fileName = chooseSaveFile(links_.frmGetFile, "Delete", dir);
     if (fileName.empty()) return;
     // The name is resolved once, before the question: OK removes the file the user was asked
-    // about, never another that answers to the same name by then.
+    // about, never another that answers to the same name by then. When the entry found is spelt
+    // otherwise than the name the dialog returned (typed in another case, or the highlighted
+    // file gone and a namesake in another case left), the question names the entry on disk.
     const sys::DeleteTarget target(dir, fileName);
-    const std::string& asked = target.ambiguous() ? target.name() : fileName;
+    const std::string& asked = target.name() != baseName(fileName) ? target.name() : fileName;
     const int answer =
         app().msgBox("Do you want to Delete " + asked + "?",
                      forms::msgbox::OkCancel | forms::msgbox::DefaultButton2, "WARNING!");

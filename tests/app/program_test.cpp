@@ -142,6 +142,47 @@ TEST(MainWindow, ViewCannotBeOpenedUntilALoadThenItCan) {
     EXPECT_THROW(f.program.frmMainMenu.show(), forms::EndProgram);
 }
 
+// Alt and a bar item's first letter, in either case, opens its drop-down as F10 and Enter do,
+// and draws the same screen; a disabled View stays shut, and rings the bell.
+TEST(MainWindow, AltWithTheFirstLetterOpensThatMenu) {
+    auto alt = [](char32_t c) {
+        forms::Event e = forms::Event::character(c);
+        e.mods = forms::mod::Alt;
+        return e;
+    };
+    ProgramFixture f;
+    f.startUp();
+    forms::Screen byF10;
+    f.backend.key(Key::F10)
+        .key(Key::Enter)
+        .then([&] { byF10 = f.screen(); })
+        .key(Key::Escape)
+        .key(Key::Escape)
+        .event(alt(U'f'))
+        .then([&] { EXPECT_EQ(f.screen(), byF10) << f.screen().text(); })
+        .key(Key::Escape)
+        .key(Key::Escape)
+        .event(alt(U'V'))
+        .then([&] {
+            EXPECT_EQ(f.backend.bells(), 1);
+            EXPECT_FALSE(f.shows("Active Crew"));
+            f.program.frmMainMenu.mnuView.setEnabled(true);
+        })
+        .event(alt(U'F'))
+        .then([&] { EXPECT_TRUE(f.shows("Delete")); })
+        .event(alt(U'v'))  // from the open File menu to View
+        .then([&] {
+            EXPECT_FALSE(f.shows("Delete"));
+            EXPECT_TRUE(f.shows("Page Break"));
+        })
+        .key(Key::Escape)
+        .key(Key::Escape)
+        .event(alt(U'x'))  // no menu of that letter
+        .then([&] { EXPECT_EQ(f.backend.bells(), 2); })
+        .quit();
+    EXPECT_THROW(f.program.frmMainMenu.show(), forms::EndProgram);
+}
+
 TEST(MainWindow, PageBreakTogglesItsCheckMark) {
     ProgramFixture f;
     f.startUp();

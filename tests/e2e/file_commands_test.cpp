@@ -164,6 +164,33 @@ TEST_F(FileCommands, DeleteRemovesTheFileItAskedAboutOrNothing) {
     EXPECT_TRUE(fs::exists(dir_ / "alpha.bsg"));
 }
 
+// Alt+F as a terminal sends it opens File; in the dialog, F4 on the drive list drops it down
+// and its home directory ("~") moves the lists there.
+TEST_F(FileCommands, AltFOpensFileAndTheDriveListTakesTheListsHome) {
+    const fs::path home = dir_ / "home";
+    fs::create_directory(home);
+    writeFile(home / "HOMESAVE.BSG", readFile(dir_ / "PRAIRIE.BSG"));
+    closeIfRunning(s_.get());
+    PtyOptions options;
+    options.env = {{"HOME", home.string()}};
+    s_ = startIn(dir_, options);
+    s_->send(
+        "\x1b"
+        "f");
+    ASSERT_TRUE(s_->waitForAll({"Open", "Delete", "Exit"}));
+    s_->press(Key::Enter);
+    ASSERT_TRUE(s_->waitForText("TEASPOON.BSG"));
+    for (int i = 0; i < 5; ++i)  // from the text box to the drive list
+        s_->press(Key::Tab);
+    s_->send("\x1bOS");  // F4
+    ASSERT_TRUE(s_->waitForText("~"));
+    s_->press(Key::Down);
+    s_->press(Key::Enter);
+    ASSERT_TRUE(s_->waitForText("HOMESAVE.BSG"));
+    EXPECT_FALSE(s_->find("TEASPOON.BSG")) << s_->dump();
+    s_->press(Key::Esc);
+}
+
 // Another program adds and removes files and directories while the dialog is hidden: each
 // showing lists the directory as it is then.
 TEST_F(FileCommands, EachShowingOfTheDialogListsTheDirectoryAsItIsNow) {

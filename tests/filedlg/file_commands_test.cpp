@@ -117,7 +117,7 @@ TEST(DeleteCommand, OkDeletesTheFileNamedInAnyCaseAndTheListForgetsIt) {
     ASSERT_EQ(f.program.frmGetFile.filList.listCount(), 2);
     f.backend.type("short.bsg")
         .key(Key::Enter)
-        .then([&] { EXPECT_TRUE(f.shows("Do you want to Delete short.bsg?")); })
+        .then([&] { EXPECT_TRUE(f.shows("Do you want to Delete SHORT.BSG?")); })
         .key(Key::Left)  // to OK
         .key(Key::Enter);
     f.remove();
@@ -187,6 +187,28 @@ TEST(DeleteCommand, OkRemovesTheFileThatWasAskedAboutOrNothing) {
         EXPECT_TRUE(f.exists("ALPHA.BSG")) << c.what;
         EXPECT_EQ(f.exists("alpha.bsg"), c.what != "removed") << c.what;
     }
+}
+
+// The highlighted file goes before OK is pressed and its namesake in another case is the one
+// found: the question names that file, and OK removes it.
+TEST(DeleteCommand, AHighlightedFileGoneMeanwhileIsAskedAboutAsTheNamesakeFound) {
+    Commands f;
+    f.dir.write("alpha.bsg", "lower");
+    f.dir.write("ALPHA.BSG", "upper");
+    f.backend
+        .click(kFileRowX, kFileRowY + 1)  // alpha.bsg, after ALPHA.BSG
+        .then([&] {
+            EXPECT_EQ(f.program.frmGetFile.txtFile.text(), "alpha.bsg");
+            std::filesystem::remove(f.dir.file("alpha.bsg"));
+        })
+        .key(Key::Enter)
+        .then(
+            [&] { EXPECT_TRUE(f.shows("Do you want to Delete ALPHA.BSG?")) << f.screen().text(); })
+        .key(Key::Left)
+        .key(Key::Enter);
+    f.remove();
+    EXPECT_TRUE(f.backend.scriptEmpty());
+    EXPECT_FALSE(f.exists("ALPHA.BSG"));
 }
 
 TEST(DeleteCommand, ANameThatSeveralFilesAnswerToIsAskedAboutAsSpeltOnDisk) {

@@ -22,6 +22,7 @@
 #include "printer/capture_printer.h"
 #include "support/ordinary_user.h"
 #include "system/path.h"
+#include "system/places.h"
 #include "text/utf8.h"
 
 namespace {
@@ -264,6 +265,125 @@ TEST(GetFile, CancelEscAndTheControlBoxLeaveWithoutAChoice) {
         EXPECT_TRUE(f.dlg().loaded()) << way;
         EXPECT_TRUE(f.backend.scriptEmpty()) << way;
     }
+}
+
+// The drive list and its arrow; its drop-down's frame starts on the row below it.
+constexpr int kDriveX = 36, kDriveY = 11;
+constexpr int kDriveArrowX = 51;
+
+// A dialog whose drive list offers the root, a home directory and a mounted volume, each with a
+// save file of its own.
+struct Places : Dialog {
+    Places() {
+        for (const char* d : {"home", "vol"})
+            std::filesystem::create_directory(dir.file(d));
+        dir.write("home/h.bsg", "h");
+        dir.write("vol/v.bsg", "v");
+        dlg().drvList.setPlaceSource([this] { return places; });
+    }
+    std::vector<sys::Place> places = {
+        {"/", "/"}, {"~", dir.file("home")}, {"/mnt/vol", dir.file("vol")}};
+    // Tab from the text box to the drive list.
+    void focusDrives() {
+        for (int i = 0; i < 5; ++i)
+            backend.key(Key::Tab);
+        backend.then([this] { ASSERT_EQ(dlg().focused(), &dlg().drvList); });
+    }
+    void expectAt(const std::string& path) {
+        EXPECT_EQ(dlg().dirList.path(), path);
+        EXPECT_EQ(dlg().filList.path(), path);
+        EXPECT_EQ(dlg().lblPath.caption(), path);
+        EXPECT_EQ(dlg().txtFile.text(), "*.BSG");
+    }
+    // The closed drive list's text, up to its arrow.
+    std::string driveShown() const {
+        std::string shown;
+        for (int x = kDriveX; x < kDriveArrowX; ++x)
+            shown += static_cast<char>(screen().at(x, kDriveY).ch);
+        return shown;
+    }
+};
+
+// F4, Alt+Down or a click on the arrow drops the places down under the drive list; Esc and a
+// press outside close them without a change and give back every cell; Enter or a click on a
+// row moves the directory list there, and the other lists follow.
+TEST(GetFile, TheDriveListDropsDownAndMovesTheListsToThePlaceChosen) {
+    Places f;
+    forms::Screen closed;
+    f.focusDrives();
+    f.backend.then([&] { closed = f.screen(); })
+        .key(Key::F4)
+        .then([&] {
+            EXPECT_EQ(f.where("~"), std::make_pair(kDriveX + 1, kDriveY + 3)) << f.screen().text();
+            EXPECT_EQ(f.where("/mnt/vol"), std::make_pair(kDriveX + 1, kDriveY + 4));
+        })
+        .key(Key::Down)
+        .key(Key::Escape)
+        .then([&] {
+            EXPECT_EQ(f.screen(), closed) << f.screen().text();
+            f.expectAt(f.dir.path());
+        })
+        .key(Key::Down, forms::mod::Alt)
+        .then([&] { EXPECT_TRUE(f.shows("/mnt/vol")); })
+        .click(70, 20)  // outside
+        .then([&] { EXPECT_EQ(f.screen(), closed) << f.screen().text(); })
+        .key(Key::F4)
+        .key(Key::Down)
+        .key(Key::Enter)
+        .then([&] {
+            f.expectAt(f.dir.file("home"));
+            EXPECT_TRUE(f.shows("h.bsg"));
+            EXPECT_EQ(f.driveShown(), "~              ");
+        })
+        .click(kDriveArrowX, kDriveY)
+        .then([&] { EXPECT_TRUE(f.shows("/mnt/vol")); })
+        .click(kDriveX + 2, kDriveY + 4)
+        .then([&] {
+            f.expectAt(f.dir.file("vol"));
+            EXPECT_TRUE(f.shows("v.bsg"));
+            EXPECT_EQ(f.driveShown(), "/mnt/vol       ");
+        })
+        // A typed directory off the drive in use moves the lists there, and the drive with them.
+        .then([&] { f.dlg().txtFile.setFocus(); })
+        .type(f.dir.file("sub"))
+        .key(Key::Enter)
+        .then([&] {
+            f.expectAt(f.dir.file("sub"));
+            EXPECT_EQ(f.driveShown(), "/              ");
+        })
+        .key(Key::Escape);
+    f.open();
+    EXPECT_TRUE(f.backend.scriptEmpty());
+}
+
+// A place that is gone when it is chosen says so and leaves the lists, and the drive list, on
+// the directory in use; with nothing but the root the drop-down lists the root.
+TEST(GetFile, APlaceThatIsGoneIsReportedAndOnlyTheRootIsListedWhenThereIsNoOther) {
+    Places f;
+    f.places = {{"/", "/"}, {"/media/gone", f.dir.file("gone")}};
+    f.focusDrives();
+    f.backend.key(Key::F4)
+        .key(Key::End)
+        .key(Key::Enter)
+        .then([&] { f.expectBox("Path not found", "Open"); })
+        .key(Key::Enter)
+        .then([&] {
+            EXPECT_EQ(f.dlg().dirList.path(), f.dir.path());
+            EXPECT_EQ(f.dlg().filList.path(), f.dir.path());
+            EXPECT_EQ(f.driveShown(), "/              ");
+            f.places = {{"/", "/"}};
+        })
+        .key(Key::F4)
+        .then([&] {
+            // One row, "/", in a frame.
+            EXPECT_EQ(f.screen().at(kDriveX + 1, kDriveY + 2).ch, U'/') << f.screen().text();
+            EXPECT_EQ(f.screen().at(kDriveX + 1, kDriveY + 3).ch, U'\u2500');
+        })
+        .key(Key::Enter)
+        .then([&] { f.expectAt("/"); })
+        .key(Key::Escape);
+    f.open();
+    EXPECT_TRUE(f.backend.scriptEmpty());
 }
 
 TEST(GetFile, TheFileNameBoxShowsEachNewTextFromItsStart) {

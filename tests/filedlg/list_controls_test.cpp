@@ -350,12 +350,14 @@ TEST(FileAndDirList, ListsSharingAViewShowOneReadingUntilItIsMadeAgainOrTheFormU
     EXPECT_EQ(d.listIndex(), d.openIndex());
 }
 
-TEST(DriveList, OneRootDriveAndOnlyPathsStartingWithSlash) {
+// Until the user chooses another drive, every path lies on the root: the drive stays, with no
+// Change, and stands for the directory last given.
+TEST(DriveList, TheRootHoldsEveryPathAndOnlyPathsStartingWithSlashAreTaken) {
     Lists f;
     auto& v = f.form.drvList;
     EXPECT_EQ(v.drive(), "/");
     v.setDrive("/anything/at/all");
-    EXPECT_EQ(v.drive(), "/");
+    EXPECT_EQ(v.drive(), "/anything/at/all");
     for (const std::string bad : {"C:", "c:\\games", "", "relative/path"}) {
         try {
             v.setDrive(bad);

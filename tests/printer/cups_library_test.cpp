@@ -13,6 +13,7 @@
 #include <string>
 
 #include "printer/printer.h"
+#include "support/descriptors_taken.h"
 #include "support/error_of.h"
 #include "system/error.h"
 
@@ -91,6 +92,22 @@ TEST_F(NoCups, MissingLibraryIsNoSchedulerRunning) {
     job->writeLine("via port");
     job->close();
     EXPECT_EQ(drain(), "via port\r\n");
+}
+
+// Out of file descriptors, neither the spooler nor the port can be reached: that is the error
+// reported (67, too many files), whether a port is there or not.
+TEST_F(NoCups, NoDescriptorToSpareIsReportedAsSuch) {
+    // The undefined-behaviour checker reads memory through a descriptor of its own the first
+    // time it checks an object of a type: one job and one error first, with descriptors to spare.
+    sys::makeSystemPrinter({(dir_ / "lp9").string(), 1s})->startJob("Print All")->close();
+    errorOf([] { throw sys::RuntimeError(sys::err::TooManyFiles); });
+    for (const fs::path& port : {dir_ / "lp9", fifo_}) {
+        auto printer = sys::makeSystemPrinter({port.string(), 1s});
+        const testsupport::DescriptorsTaken taken;
+        auto job = printer->startJob("Print All");
+        EXPECT_EQ(errorOf([&] { job->checkReady(); }), sys::err::TooManyFiles) << port;
+        EXPECT_EQ(errorOf([&] { job->writeLine("x"); }), sys::err::TooManyFiles) << port;
+    }
 }
 
 TEST_F(NoCups, LibraryIsLoadedByTheFirstJobNotAtStart) {

@@ -9,8 +9,10 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "printer/printer.h"
+#include "support/descriptors_taken.h"
 #include "support/error_of.h"
 #include "support/private_cupsd.h"
 #include "system/error.h"
@@ -53,6 +55,34 @@ TEST_F(Spooler, BytesReachTheQueueExactly) {
     next->writeLine("second");
     next.reset();  // an error path: the destructor sends what was written
     EXPECT_EQ(cupsd().waitForCapture(before + 1).value_or("<none>"), "second\r\n");
+}
+
+// The scheduler keeps its list of queues for lpd clients in its own folder, never in the
+// machine's (/run/cups/printcap).
+TEST_F(Spooler, TheSchedulerWritesItsOwnPrintcap) {
+    const auto printcap = cupsd().root() / "state/printcap";
+    for (int i = 0; i < 100 && !std::filesystem::exists(printcap); ++i)
+        std::this_thread::sleep_for(50ms);
+    EXPECT_TRUE(std::filesystem::exists(printcap)) << printcap;
+}
+
+// With a descriptor for the first connection and none for the next, the job cannot reach the
+// scheduler: the report says that descriptors ran out, not that the printer is off line.
+TEST_F(Spooler, AJobWithoutADescriptorToSpareSaysSo) {
+    auto printer = printerFor(PrivateCupsd::captureQueue);
+    // The undefined-behaviour checker reads memory through a descriptor of its own the first
+    // time it checks an object of a type: an empty job and an error first, with descriptors to
+    // spare.
+    printer->startJob("Print All")->close();
+    errorOf([] { throw sys::RuntimeError(sys::err::TooManyFiles); });
+    const testsupport::DescriptorsTaken taken(1);
+    const int error = errorOf([&] {
+        auto job = printer->startJob("Print All");
+        job->checkReady();
+        job->writeLine("x");
+        job->close();
+    });
+    EXPECT_EQ(error, sys::err::TooManyFiles);
 }
 
 TEST_F(Spooler, QueueWithADriverGetsUtf8TextAndNoBlankLastSheet) {

@@ -240,7 +240,9 @@ void PrivateCupsd::writeFiles() {
                   "/spool/tmp\nCacheDir " + r + "/cache\nStateDir " + r + "/state\nServerBin " + r +
                   "/bin\nDataDir /usr/share/cups\nDocumentRoot /usr/share/cups/doc-root\n" +
                   "ErrorLog " + r + "/log/error_log\nAccessLog " + r + "/log/access_log\n" +
-                  "PageLog " + r + "/log/page_log\nFileDevice No\n",
+                  "PageLog " + r + "/log/page_log\nFileDevice No\n" +
+                  // The list of queues for old lpd clients; by default the machine's own.
+                  "Printcap " + r + "/state/printcap\n",
               fs::perms::owner_read | fs::perms::owner_write);
     // A backend run with no arguments is being asked to list devices; these have none. The
     // capture file appears complete or not at all, so a reader never sees half a job.

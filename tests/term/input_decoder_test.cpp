@@ -85,6 +85,11 @@ const Case kKeys[] = {
     {"keypad application mode", "\x1bOM\x1bOp\x1bOy\x1bOk",
      "Key Enter | Key Char '0' | Key Char '9' | Key Char '+'"},
     {"alt and a key", "\x1bx\x1b\r", "Key Alt+Char 'x' | Key Alt+Enter"},
+    // Meta mode: the letter's byte with the eighth bit set, alone where it is no UTF-8 lead.
+    {"alt letters as meta bytes",
+     "\xE6\xD6\xF6"
+     "a\xC6",
+     "Key Alt+Char 'f' | Key Alt+Char 'V' | Key Alt+Char 'v' | Key Char 'a' | Key Alt+Char 'F'"},
     {"two escapes", "\x1b\x1b", "Key Escape | Key Escape"},
     {"escape then a sequence", "\x1b\x1b[A", "Key Escape | Key Up"},
 };
