@@ -15,7 +15,8 @@ namespace {
 class OfflineJob : public PrintJob {
 public:
     void checkReady() override { throw RuntimeError(err::DeviceFault); }
-    void writeLine(std::string_view /*bytes*/) override { throw RuntimeError(err::DeviceFault); }
+    void writeLine(std::string_view /*text*/) override { throw RuntimeError(err::DeviceFault); }
+    void formFeed() override { throw RuntimeError(err::DeviceFault); }
     void close() override {}
 };
 
