@@ -51,8 +51,8 @@ public:
 private:
     std::string release(std::string text);
 
-    std::string held_;    // only CR, LF and form feeds, after the last text sent
-    bool begun_ = false;  // some text has been sent
+    std::string held_;        // only CR, LF and form feeds, after the last text sent
+    bool begun_ = false;      // some text has been sent
     bool pageEnded_ = false;  // a form feed followed the last text
 };
 

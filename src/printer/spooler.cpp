@@ -186,9 +186,7 @@ public:
         send(raw_ ? rawLine(text) : driverText_.line(text));
     }
 
-    void formFeed() override {
-        send(raw_ ? std::string(rawFormFeed) : driverText_.formFeed());
-    }
+    void formFeed() override { send(raw_ ? std::string(rawFormFeed) : driverText_.formFeed()); }
 
     Destination destination() const override { return {.name = dest_->name, .known = true}; }
 
@@ -254,7 +252,6 @@ private:
         }
         ++linesSent_;
     }
-
 
     // Throws the error number for a failed request on `used` (nullptr when that connection is
     // gone). One given up for want of an answer is a device timeout, and the job stops asking;

@@ -25,10 +25,11 @@ std::optional<std::string> namedDestination();
 
 // A job on the named destination, else the spooler's default one for this user; nullptr when no
 // scheduler answers, or none is named and the scheduler has no default. A named destination the
-// scheduler does not know yields a job that fails with 25 and names it as unknown. The spooler job itself is created on the first line, so a
-// command that prints nothing leaves no trace in the queue. A scheduler that accepts the
-// connection but does not answer in time yields a job that fails with 24. The job calls `cups`
-// for its whole life: the library must stay loaded until the job is gone.
+// scheduler does not know yields a job that fails with 25 and names it as unknown. The spooler job
+// itself is created on the first line, so a command that prints nothing leaves no trace in the
+// queue. A scheduler that accepts the connection but does not answer in time yields a job that
+// fails with 24. The job calls `cups` for its whole life: the library must stay loaded until the
+// job is gone.
 std::unique_ptr<PrintJob> openSpoolerJob(const CupsApi& cups, const std::string& title);
 
 // How long one spooler request may go without progress before it is given up: libcups alone

@@ -65,7 +65,9 @@ TEST_F(FifoPort, SendsLinesWithCrLfAndNoControlByteOfTheirText) {
     auto job = printer.startJob("report");
     job->checkReady();
     job->writeLine("         RANK/NAME: x");
-    job->writeLine("\0\xff\x7f\x1b" "E\f"s);
+    job->writeLine(
+        "\0\xff\x7f\x1b"
+        "E\f"s);
     job->formFeed();
     job->writeLine("");
     job->close();

@@ -89,8 +89,9 @@ TEST(DriverText, LinesReadAsOnTheScreenAndNoSaveByteActsOnTheLinePrinter) {
          "         RANK/NAME: Sergeant Anselm M\x81hlbauer"},
         {"Hugo Stra\xE1"
          "er",
-         "Hugo Stra\u00dfer", "Hugo Stra\xE1"
-                              "er"},
+         "Hugo Stra\u00dfer",
+         "Hugo Stra\xE1"
+         "er"},
         {"Cl\x82ment Dar\xA4o \x8E\x8F\x90", "Cl\u00e9ment Dar\u00f1o \u00c4\u00c5\u00c9",
          "Cl\x82ment Dar\xA4o \x8E\x8F\x90"},
         // NUL is a blank, as on the screen.

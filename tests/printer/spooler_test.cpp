@@ -42,7 +42,9 @@ TEST_F(Spooler, BytesReachTheQueueExactlyButForTheTextsControlBytes) {
     job->checkReady();
     job->writeLine("");
     job->writeLine("       ACTIVE CREW:");
-    job->writeLine("NUL\0 and \xff, \x1b" "E\r\n\f"s);
+    job->writeLine(
+        "NUL\0 and \xff, \x1b"
+        "E\r\n\f"s);
     job->formFeed();
     job->close();
     job->close();  // a second close does nothing
@@ -98,6 +100,22 @@ TEST_F(Spooler, EmptyJobLeavesNothingInTheQueue) {
     printer->startJob("dropped on an error path").reset();
     EXPECT_EQ(cupsd().jobCount(PrivateCupsd::captureQueue), jobsBefore);
     EXPECT_EQ(cupsd().captures().size(), capturesBefore);
+}
+
+TEST_F(Spooler, JobOfLineEndsAndFormFeedsAloneIsNoSheetOnAQueueWithADriver) {
+    if (!PrivateCupsd::driverAvailable()) {
+        GTEST_SKIP() << "no PDF driver or filters (Debian packages cups-filters, poppler-utils)";
+    }
+    auto printer = printerFor(PrivateCupsd::driverQueue);
+    ASSERT_TRUE(cupsd().waitForIdle(PrivateCupsd::driverQueue));
+    const int jobsBefore = cupsd().jobCount(PrivateCupsd::driverQueue);
+    auto job = printer->startJob("Print Hospital");
+    job->checkReady();
+    job->writeLine("");
+    job->formFeed();
+    job->writeLine("");
+    job->close();
+    EXPECT_EQ(cupsd().jobCount(PrivateCupsd::driverQueue), jobsBefore);
 }
 
 TEST_F(Spooler, DisabledQueueIsNotOnLine) {
