@@ -202,6 +202,8 @@ int failed(const app::ShellOutcome& outcome) {
 }
 
 int runReport(const Arguments& args) {
+    // A reader that stops early shows as EPIPE on the write, not as a signal.
+    sys::ignoreSigpipe();
     sys::TextPrinter printer(args.raw ? sys::TextPrinter::Form::LinePrinter
                                       : sys::TextPrinter::Form::Utf8);
     const app::ShellOutcome outcome = app::runShellReport(reportOf(args), printer);
