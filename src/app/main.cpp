@@ -251,6 +251,7 @@ int runScreen(const Arguments& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    sys::unsetEmptyLpdest();
     Arguments args;
     const std::span<char*> given(argv + 1, static_cast<std::size_t>(argc > 0 ? argc - 1 : 0));
     if (const auto fault = read(given, args)) return usage(*fault);

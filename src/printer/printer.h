@@ -68,6 +68,10 @@ struct SystemPrinterOptions {
 // device exists (the exact bytes), else no printer (every job fails with 25).
 std::unique_ptr<Printer> makeSystemPrinter(SystemPrinterOptions options = {});
 
+// For the program's start-up code, before any printer is made: an empty LPDEST is as unset, but
+// the spooler's client library would take it for the name of a destination that does not exist.
+void unsetEmptyLpdest();
+
 // For the program's start-up code: a printer (or spooler) that goes away mid-write must surface
 // as an error number, not kill the program. The printer classes also hold SIGPIPE back around
 // their own writes, so they are safe without it; this covers everything else in the process.

@@ -358,13 +358,15 @@ std::unique_ptr<PrintJob> openSpoolerJob(const CupsApi& cups, const std::string&
     // first; both end here with no spooler printer.
     Http status = connectScheduler(cups);
     if (!status) return nullptr;
-    const std::optional<std::string> named = namedDestination();
-    Dest dest(cups.getNamedDest(status.get(), named ? named->c_str() : nullptr, nullptr),
-              DestFree{cups.freeDests});
+    // libcups reads LPDEST and PRINTER itself; asked for a destination by name, a frozen
+    // scheduler would hold it through several requests of its own.
+    Dest dest(cups.getNamedDest(status.get(), nullptr, nullptr), DestFree{cups.freeDests});
     if (!dest) {
         if (timedOut(cups, status.get())) return std::make_unique<StalledJob>();
         // A destination the user named is the one meant: never the port in its place.
-        if (named) return std::make_unique<UnknownDestinationJob>(*named);
+        if (const std::optional<std::string> named = namedDestination()) {
+            return std::make_unique<UnknownDestinationJob>(*named);
+        }
         return nullptr;
     }
     return std::make_unique<SpoolerJob>(cups, std::move(status), std::move(dest), title);

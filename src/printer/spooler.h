@@ -20,7 +20,8 @@ int spoolerStateError(int printerState, bool acceptingJobs,
                       const std::vector<std::string>& reasons);
 
 // The destination this run names, as lp reads the environment: LPDEST, else PRINTER (but the
-// old default name "lp"); an empty variable names none.
+// old default name "lp"); an empty variable names none. libcups itself takes an empty LPDEST for
+// the name of a destination, so the program removes one at start (unsetEmptyLpdest).
 std::optional<std::string> namedDestination();
 
 // A job on the named destination, else the spooler's default one for this user; nullptr when no

@@ -1,3 +1,4 @@
+#include <cstdlib>
 #include <memory>
 #include <utility>
 
@@ -43,6 +44,12 @@ private:
 };
 
 }  // namespace
+
+void unsetEmptyLpdest() {
+    if (const char* lpdest = std::getenv("LPDEST"); lpdest != nullptr && *lpdest == '\0') {
+        ::unsetenv("LPDEST");
+    }
+}
 
 std::unique_ptr<Printer> makeSystemPrinter(SystemPrinterOptions options) {
     return std::make_unique<SystemPrinter>(std::move(options));

@@ -313,6 +313,13 @@ TEST_F(PrintCommandLine, SendsTheMenusReportAsOneJob) {
     ASSERT_TRUE(captured.has_value()) << "no job reached the queue";
     EXPECT_EQ(*captured, menuBytes(dir_.path() / "TEASPOON.BSG", print::printAll, true));
     EXPECT_EQ(cupsd().captures().size(), before + 1) << "one command, one job";
+
+    // An empty LPDEST is as unset: PRINTER names the queue.
+    std::vector<std::string> env = cupsd().environment(PrivateCupsd::captureQueue);
+    env.emplace_back("LPDEST=");
+    EXPECT_EQ(run(dir_.path(), {"--print", "active", "TEASPOON.BSG"}, env).status, 0);
+    EXPECT_EQ(cupsd().waitForCapture(before + 1).value_or(""),
+              menuBytes(dir_.path() / "TEASPOON.BSG", print::printActive, false));
 }
 
 TEST_F(PrintCommandLine, EmptyHospitalIsNoSheetOnADesktopPrinter) {

@@ -167,7 +167,8 @@ TEST_F(Spooler, NamedDestinationIsTheOneUsedAndAnUnknownOneIsNeverThePort) {
     const std::vector<Case> cases{
         {"typo", PrivateCupsd::captureQueue, "typo", false},
         {nullptr, "typo", "typo", false},
-        {"", PrivateCupsd::captureQueue, PrivateCupsd::captureQueue, true},  // empty is unset
+        {"", "typo", "typo", false},  // empty is unset
+        {"", PrivateCupsd::captureQueue, PrivateCupsd::captureQueue, true},
         {PrivateCupsd::captureQueue, "typo", PrivateCupsd::captureQueue, true},
     };
     for (const Case& c : cases) {
@@ -176,6 +177,7 @@ TEST_F(Spooler, NamedDestinationIsTheOneUsedAndAnUnknownOneIsNeverThePort) {
         cupsd().applyEnvironment("");
         if (c.lpdest) ::setenv("LPDEST", c.lpdest, 1);
         if (c.printer) ::setenv("PRINTER", c.printer, 1);
+        sys::unsetEmptyLpdest();
         auto printer = sys::makeSystemPrinter({port.string(), 1s});
         auto job = printer->startJob("Print Active");
         EXPECT_EQ(job->destination().name, c.destination);
