@@ -1,5 +1,6 @@
 #include "app/program.h"
 
+#include "app/shell_reports.h"
 #include "forms/settings.h"
 
 namespace app {
@@ -39,11 +40,24 @@ print::ReportInput Program::reportInput() {
             .messages = messages};
 }
 
+void Program::openStartFile() {
+    // Refused before the load when it is not there under exactly this name, in Open's words.
+    if (const std::string missing = missingFileText(startFile); !missing.empty()) {
+        msgBox(missing, forms::msgbox::OkOnly, "Open Error");
+        return;
+    }
+    frmMainMenu.openSaveFile("", startFile);
+}
+
 int Program::run() {
     DialogsLoaded = LoadDialogs();
     if (!DialogsLoaded) return 1;
     app.setSetting(forms::setting::ActiveTitleBack, 5);
     app.setSetting(forms::setting::DesktopBack, 1);
+    if (!startFile.empty()) {
+        frmMainMenu.show(forms::ShowMode::Modeless);
+        openStartFile();
+    }
     frmMainMenu.show(forms::ShowMode::Modal);
     CloseDialogs();
     return 0;

@@ -29,9 +29,15 @@ public:
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
 
+    // A save file named on the command line, opened as File, Open opens it once the main window
+    // is up ("" for none). The name is used as given.
+    std::string startFile;
+
     // Start-up, the run and the shutdown; returns the exit status. File, Exit ends the program
     // from inside its handler by forms::EndProgram, which passes through here to the caller.
     int run();
+
+    void openStartFile();
 
     // Loads the five windows; false after the failure message was shown.
     bool LoadDialogs();

@@ -103,7 +103,7 @@ void writeMemberReport(const ReportInput& input, sys::PrintJob& job, int positio
         for (const std::string& medal : crew::MedalList(record, tables))
             job.writeLine(tabTo(18) + medal);
     }
-    if (input.pageBreak && input.pageBreak()) job.writeLine("\f");
+    if (input.pageBreak && input.pageBreak()) job.formFeed();
 }
 
 // Ends a command quietly once its printer has stopped taking data: the stall has been reported

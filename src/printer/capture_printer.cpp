@@ -31,7 +31,13 @@ public:
         }
     }
 
-    void writeLine(std::string_view bytes) override {
+    void writeLine(std::string_view bytes) override { send(bytes); }
+    void formFeed() override { send("\f"); }
+
+    void close() override { state_->jobs[index_].closed = true; }
+
+private:
+    void send(std::string_view bytes) {
         const int attempt = ++state_->attempts;
         if (attempt == state_->failAt) throw RuntimeError(state_->failAtNumber);
         if (state_->failFrom != 0 && attempt >= state_->failFrom) {
@@ -43,9 +49,6 @@ public:
         ++state_->linesWritten;
     }
 
-    void close() override { state_->jobs[index_].closed = true; }
-
-private:
     std::shared_ptr<CapturePrinter::State> state_;
     std::size_t index_;
 };

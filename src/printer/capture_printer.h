@@ -13,7 +13,7 @@ class CapturePrinter : public Printer {
 public:
     struct Job {
         std::string title;
-        std::string bytes;  // every line with its CR LF
+        std::string bytes;  // every line as given, with its CR LF; a form feed as "\f\r\n"
         bool closed = false;
     };
 
@@ -24,7 +24,7 @@ public:
     std::string bytes() const;
     // Jobs started so far, also those that received nothing.
     std::vector<Job> jobs() const;
-    // Lines written successfully, over all jobs.
+    // Lines written successfully (form feeds included), over all jobs.
     int linesWritten() const;
 
     // The k-th writeLine from now (counting from 1, over all jobs) fails once with `number` and

@@ -13,50 +13,66 @@ bool passesBytesUnchanged(const char* makeAndModel) {
     return makeAndModel != nullptr && std::strcmp(makeAndModel, "Local Raw Printer") == 0;
 }
 
-std::string driverLine(std::string_view cp437) {
+std::string rawLine(std::string_view cp437) {
     std::string out;
-    out.reserve(cp437.size() + cp437.size() / 2 + 2);
-    for (const char c : cp437) {
-        switch (c) {
-            case '\r':
-            case '\n':
-            case '\f':
-                out.push_back(c);
-                break;
-            case '\0':
-                out.push_back(' ');
-                break;
-            default:
-                text::appendUtf8(out, text::cp437ToUnicode(static_cast<std::uint8_t>(c)));
-        }
-    }
+    out.reserve(cp437.size() + 2);
+    for (const char c : cp437)
+        out.push_back(isControlByte(c) ? ' ' : c);
     out.append("\r\n");
     return out;
 }
 
-std::string DriverText::line(std::string_view cp437) {
-    std::string text = driverLine(cp437);
-    const std::size_t formFeed = text.rfind('\f');
-    if (formFeed == std::string::npos) {
-        if (!held_.empty() && text.find_first_not_of("\r\n") == std::string::npos) {
-            held_ += text;
-            return {};
+std::string textLine(std::string_view cp437, std::string_view lineEnd) {
+    std::string out;
+    out.reserve(cp437.size() + cp437.size() / 2 + lineEnd.size());
+    for (const char c : cp437) {
+        if (c == '\0') {
+            out.push_back(' ');
+        } else {
+            text::appendUtf8(out, text::cp437ToUnicode(static_cast<std::uint8_t>(c)));
         }
-        return std::exchange(held_, {}) + text;
+    }
+    out.append(lineEnd);
+    return out;
+}
+
+std::string DriverText::line(std::string_view cp437) {
+    if (cp437.empty()) {
+        held_.append("\r\n");
+        return {};
+    }
+    return release(textLine(cp437));
+}
+
+std::string DriverText::formFeed() {
+    // Only a page that has text on it is ended; the line ends after it wait for more text.
+    if (!begun_) {
+        held_.append(rawFormFeed);
+        return {};
     }
     std::string send = std::exchange(held_, {});
-    send.append(text, 0, formFeed + 1);
-    const std::string_view after = std::string_view(text).substr(formFeed + 1);
-    if (after.find_first_not_of("\r\n") == std::string_view::npos) {
-        held_ = after;
-    } else {
-        send.append(after);
-    }
+    send.push_back('\f');
+    held_ = "\r\n";
+    pageEnded_ = true;
     return send;
+}
+
+std::string DriverText::finish() {
+    std::string send = begun_ && !pageEnded_ ? std::move(held_) : std::string();
+    reset();
+    return send;
+}
+
+std::string DriverText::release(std::string text) {
+    begun_ = true;
+    pageEnded_ = false;
+    return std::exchange(held_, {}) + text;
 }
 
 void DriverText::reset() {
     held_.clear();
+    begun_ = false;
+    pageEnded_ = false;
 }
 
 }  // namespace sys

@@ -13,6 +13,7 @@
 #include <thread>
 #include <utility>
 
+#include "printer/driver_text.h"
 #include "printer/sigpipe_guard.h"
 #include "system/error.h"
 
@@ -107,12 +108,16 @@ void ParallelPort::checkReady() {
 }
 
 void ParallelPort::writeLine(std::string_view bytes) {
-    openIfNeeded();
-    checkStatus();
     std::string line;
     line.reserve(bytes.size() + 2);
     line.append(bytes);
     line.append("\r\n");
+    write(line);
+}
+
+void ParallelPort::write(std::string_view line) {
+    openIfNeeded();
+    checkStatus();
 
     using Clock = std::chrono::steady_clock;
     auto deadline = Clock::now() + timeout_;
@@ -161,9 +166,13 @@ public:
     void checkReady() override {
         guarded([&] { port_->checkReady(); });
     }
-    void writeLine(std::string_view bytes) override {
-        guarded([&] { port_->writeLine(bytes); });
+    void writeLine(std::string_view text) override {
+        guarded([&] { port_->write(rawLine(text)); });
     }
+    void formFeed() override {
+        guarded([&] { port_->write(rawFormFeed); });
+    }
+    Destination destination() const override { return {.name = port_->path(), .known = true}; }
     // The port stays open for the rest of the run; a line printer has no job to finish.
     void close() override {}
     bool stalled() const override { return stalled_; }

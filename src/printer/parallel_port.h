@@ -34,6 +34,9 @@ public:
     void checkReady();
     // One write(2) of the bytes and CR LF, continued on short writes; throws RuntimeError.
     void writeLine(std::string_view bytes);
+    // The same for bytes that hold their own line end.
+    void write(std::string_view line);
+    const std::string& path() const { return devicePath_; }
     bool isOpen() const { return fd_ >= 0; }
     void close() noexcept;
 

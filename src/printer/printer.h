@@ -21,9 +21,13 @@ public:
     // first line and before each member report, because a stopped spooler queue accepts lines
     // silently and only its state tells.
     virtual void checkReady() = 0;
-    // Sends one line of code page 437 bytes, then CR LF: exactly as given to a printer that
-    // takes bytes as they are, in the form a queue with a driver reads otherwise.
-    virtual void writeLine(std::string_view bytes) = 0;
+    // Sends one line of code page 437 text, then CR LF. The text comes from the save file, so no
+    // byte of it acts on the printer: a control byte (below 0x20, and 0x7F) goes to a printer
+    // that takes bytes as they are as a blank, and to a queue with a driver as the symbol the
+    // screen shows.
+    virtual void writeLine(std::string_view text) = 0;
+    // Sends the report's own page break: a form feed, then CR LF.
+    virtual void formFeed() = 0;
     // Finishes the job; throws when the job could not be handed over. Idempotent.
     virtual void close() = 0;
     // True once the printer stopped taking data during this job (a write or request that made
@@ -31,6 +35,14 @@ public:
     // and asks the printer nothing, so a command waits once, not once per member. The next job
     // asks the printer afresh.
     virtual bool stalled() const { return false; }
+    // Where the job goes, for a message that names it: the spooler's destination, the port's
+    // device, or "" when there is no printer at all. `known` is false for a destination the
+    // user named (PRINTER, LPDEST) that the spooler does not have.
+    struct Destination {
+        std::string name;
+        bool known = true;
+    };
+    virtual Destination destination() const { return {}; }
 };
 
 class Printer {
@@ -55,6 +67,10 @@ struct SystemPrinterOptions {
 // bytes for a raw queue, UTF-8 for a queue with a driver), else the parallel port when its
 // device exists (the exact bytes), else no printer (every job fails with 25).
 std::unique_ptr<Printer> makeSystemPrinter(SystemPrinterOptions options = {});
+
+// For the program's start-up code, before any printer is made: an empty LPDEST is as unset, but
+// the spooler's client library would take it for the name of a destination that does not exist.
+void unsetEmptyLpdest();
 
 // For the program's start-up code: a printer (or spooler) that goes away mid-write must surface
 // as an error number, not kill the program. The printer classes also hold SIGPIPE back around

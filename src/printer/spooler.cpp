@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <iterator>
+#include <optional>
 #include <string_view>
 #include <utility>
 
@@ -107,9 +108,24 @@ std::string printerUri(const CupsApi& cups, const cups_dest_t& dest) {
 class StalledJob : public PrintJob {
 public:
     void checkReady() override { throw RuntimeError(err::DeviceTimeout); }
-    void writeLine(std::string_view /*bytes*/) override { throw RuntimeError(err::DeviceTimeout); }
+    void writeLine(std::string_view /*text*/) override { throw RuntimeError(err::DeviceTimeout); }
+    void formFeed() override { throw RuntimeError(err::DeviceTimeout); }
     void close() override {}
     bool stalled() const override { return true; }
+};
+
+// A destination named for this run that the scheduler does not have: nothing is printed.
+class UnknownDestinationJob : public PrintJob {
+public:
+    explicit UnknownDestinationJob(std::string name) : name_(std::move(name)) {}
+    void checkReady() override { throw RuntimeError(err::DeviceFault); }
+    void writeLine(std::string_view /*text*/) override { throw RuntimeError(err::DeviceFault); }
+    void formFeed() override { throw RuntimeError(err::DeviceFault); }
+    void close() override {}
+    Destination destination() const override { return {.name = name_, .known = false}; }
+
+private:
+    std::string name_;
 };
 
 class SpoolerJob : public PrintJob {
@@ -173,18 +189,57 @@ public:
         }
     }
 
-    void writeLine(std::string_view bytes) override {
-        if (stalled_) throw RuntimeError(err::DeviceTimeout);
-        if (!document_) startDocument();
-        std::string line;
-        if (raw_) {
-            line.reserve(bytes.size() + 2);
-            line.append(bytes);
-            line.append("\r\n");
-        } else {
-            line = driverText_.line(bytes);
-            if (line.empty()) return;  // line ends after a form feed, held back
+    void writeLine(std::string_view text) override {
+        send(raw_ ? rawLine(text) : driverText_.line(text));
+    }
+
+    void formFeed() override { send(raw_ ? std::string(rawFormFeed) : driverText_.formFeed()); }
+
+    Destination destination() const override { return {.name = dest_->name, .known = true}; }
+
+    bool stalled() const override { return stalled_; }
+
+    void close() override {
+        if (!document_) {
+            driverText_.reset();  // only line ends and form feeds: nothing to print
+            return;
         }
+        if (!raw_ && !stalled_) {
+            if (const std::string rest = driverText_.finish(); !rest.empty()) send(rest);
+        }
+        if (linesSent_ == 0 || stalled_) {
+            // A scheduler that stopped answering would only make the program wait again for
+            // the end of the document; the error it already gave stands for the command.
+            abandonDocument();
+            return;
+        }
+        ipp_status_t finished;
+        {
+            const SigpipeGuard guard;
+            finished = cups_.finishDestDocument(document_.get(), dest_.get(), info_.get());
+        }
+        const bool gaveUp = timedOut(cups_, document_.get());
+        info_.reset();
+        document_.reset();
+        jobId_ = 0;
+        linesSent_ = 0;
+        driverText_.reset();
+        if (finished > IPP_STATUS_OK_EVENTS_COMPLETE) {
+            if (gaveUp) {
+                stalled_ = true;
+                throw RuntimeError(err::DeviceTimeout);
+            }
+            fail(nullptr, finished);
+        }
+    }
+
+private:
+    // Sends the bytes of one line as the destination reads them; nothing (and no spooler job
+    // yet) while a queue with a driver holds them back.
+    void send(const std::string& line) {
+        if (stalled_) throw RuntimeError(err::DeviceTimeout);
+        if (line.empty()) return;
+        if (!document_) startDocument();
         http_status_t sent;
         {
             const SigpipeGuard guard;
@@ -205,37 +260,6 @@ public:
         ++linesSent_;
     }
 
-    bool stalled() const override { return stalled_; }
-
-    void close() override {
-        if (!document_) return;
-        if (linesSent_ == 0 || stalled_) {
-            // A scheduler that stopped answering would only make the program wait again for
-            // the end of the document; the error it already gave stands for the command.
-            abandonDocument();
-            return;
-        }
-        ipp_status_t finished;
-        {
-            const SigpipeGuard guard;
-            finished = cups_.finishDestDocument(document_.get(), dest_.get(), info_.get());
-        }
-        const bool gaveUp = timedOut(cups_, document_.get());
-        info_.reset();
-        document_.reset();
-        jobId_ = 0;
-        linesSent_ = 0;
-        driverText_.reset();  // what it held back ends the job: not sent
-        if (finished > IPP_STATUS_OK_EVENTS_COMPLETE) {
-            if (gaveUp) {
-                stalled_ = true;
-                throw RuntimeError(err::DeviceTimeout);
-            }
-            fail(nullptr, finished);
-        }
-    }
-
-private:
     // Throws the error number for a failed request on `used` (nullptr when that connection is
     // gone). One given up for want of an answer is a device timeout, and the job stops asking;
     // otherwise a broken connection is told apart from a refusal by the scheduler: when no
@@ -324,15 +348,32 @@ int spoolerStateError(int printerState, bool acceptingJobs,
     return 0;
 }
 
+std::optional<std::string> namedDestination() {
+    for (const char* variable : {"LPDEST", "PRINTER"}) {
+        const char* value = std::getenv(variable);
+        if (value == nullptr || *value == '\0') continue;
+        // "lp" in PRINTER is the old default name that stands for whatever the default is.
+        if (std::string_view(variable) == "PRINTER" && std::string_view(value) == "lp") continue;
+        return std::string(value);
+    }
+    return std::nullopt;
+}
+
 std::unique_ptr<PrintJob> openSpoolerJob(const CupsApi& cups, const std::string& title) {
     const SigpipeGuard guard;
     // cupsGetNamedDest cannot tell "no scheduler" from "no default destination", so connect
     // first; both end here with no spooler printer.
     Http status = connectScheduler(cups);
     if (!status) return nullptr;
+    // libcups reads LPDEST and PRINTER itself; asked for a destination by name, a frozen
+    // scheduler would hold it through several requests of its own.
     Dest dest(cups.getNamedDest(status.get(), nullptr, nullptr), DestFree{cups.freeDests});
     if (!dest) {
         if (timedOut(cups, status.get())) return std::make_unique<StalledJob>();
+        // A destination the user named is the one meant: never the port in its place.
+        if (const std::optional<std::string> named = namedDestination()) {
+            return std::make_unique<UnknownDestinationJob>(*named);
+        }
         return nullptr;
     }
     return std::make_unique<SpoolerJob>(cups, std::move(status), std::move(dest), title);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,11 +19,18 @@ struct CupsApi;
 int spoolerStateError(int printerState, bool acceptingJobs,
                       const std::vector<std::string>& reasons);
 
-// A job on the spooler's default destination, or nullptr when no scheduler answers or it has no
-// default destination for this user. The spooler job itself is created on the first line, so a
-// command that prints nothing leaves no trace in the queue. A scheduler that accepts the
-// connection but does not answer in time yields a job that fails with 24. The job calls `cups`
-// for its whole life: the library must stay loaded until the job is gone.
+// The destination this run names, as lp reads the environment: LPDEST, else PRINTER (but the
+// old default name "lp"); an empty variable names none. libcups itself takes an empty LPDEST for
+// the name of a destination, so the program removes one at start (unsetEmptyLpdest).
+std::optional<std::string> namedDestination();
+
+// A job on the named destination, else the spooler's default one for this user; nullptr when no
+// scheduler answers, or none is named and the scheduler has no default. A named destination the
+// scheduler does not know yields a job that fails with 25 and names it as unknown. The spooler job
+// itself is created on the first line, so a command that prints nothing leaves no trace in the
+// queue. A scheduler that accepts the connection but does not answer in time yields a job that
+// fails with 24. The job calls `cups` for its whole life: the library must stay loaded until the
+// job is gone.
 std::unique_ptr<PrintJob> openSpoolerJob(const CupsApi& cups, const std::string& title);
 
 // How long one spooler request may go without progress before it is given up: libcups alone

@@ -1,3 +1,4 @@
+#include <cstdlib>
 #include <memory>
 #include <utility>
 
@@ -18,7 +19,8 @@ class OfflineJob : public PrintJob {
 public:
     explicit OfflineJob(int number = err::DeviceFault) : number_(number) {}
     void checkReady() override { throw RuntimeError(number_); }
-    void writeLine(std::string_view /*bytes*/) override { throw RuntimeError(number_); }
+    void writeLine(std::string_view /*text*/) override { throw RuntimeError(number_); }
+    void formFeed() override { throw RuntimeError(number_); }
     void close() override {}
 
 private:
@@ -51,6 +53,12 @@ private:
 };
 
 }  // namespace
+
+void unsetEmptyLpdest() {
+    if (const char* lpdest = std::getenv("LPDEST"); lpdest != nullptr && *lpdest == '\0') {
+        ::unsetenv("LPDEST");
+    }
+}
 
 std::unique_ptr<Printer> makeSystemPrinter(SystemPrinterOptions options) {
     return std::make_unique<SystemPrinter>(std::move(options));

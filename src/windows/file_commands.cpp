@@ -41,6 +41,10 @@ void MainMenu::mnuOpen_Click() {
     std::string dir;
     const std::string fileName = chooseSaveFile(links_.frmGetFile, "Open", dir);
     if (fileName.empty()) return;
+    openSaveFile(dir, fileName);
+}
+
+void MainMenu::openSaveFile(const std::string& dir, const std::string& fileName) {
     const crew::LoadResult loaded =
         crew::LoadSaveFile(dir, fileName, links_.crewTable, links_.tables);
     if (!loaded) {

@@ -42,6 +42,9 @@ public:
     // it; the caption is text, and the printer wants the save file's bytes back.
     std::string bomberLine() const;
 
+    // What File, Open does with the file it was given: loads it, or shows why not.
+    void openSaveFile(const std::string& dir, const std::string& fileName);
+
     forms::MenuItem mnuFile{*this, "mnuFile", 0, "File"};                              // 1
     forms::MenuItem mnuOpen{*this, "mnuOpen", 1, "Open"};                              // 2
     forms::MenuItem mnuDelete{*this, "mnuDelete", 1, "Delete"};                        // 3

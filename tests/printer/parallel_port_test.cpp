@@ -59,17 +59,19 @@ protected:
     int reader_ = -1;
 };
 
-TEST_F(FifoPort, SendsLinesExactlyWithCrLf) {
+TEST_F(FifoPort, SendsLinesWithCrLfAndNoControlByteOfTheirText) {
     openReader();
     sys::ParallelPortPrinter printer(fifo_.string(), 1s);
     auto job = printer.startJob("report");
     job->checkReady();
     job->writeLine("         RANK/NAME: x");
-    job->writeLine("\0\xff\x7f"s);
-    job->writeLine("\f");
+    job->writeLine(
+        "\0\xff\x7f\x1b"
+        "E\f"s);
+    job->formFeed();
     job->writeLine("");
     job->close();
-    EXPECT_EQ(drain(), "         RANK/NAME: x\r\n\0\xff\x7f\r\n\f\r\n\r\n"s);
+    EXPECT_EQ(drain(), "         RANK/NAME: x\r\n \xff  E \r\n\f\r\n\r\n"s);
     // Kept open for the next command.
     EXPECT_TRUE(printer.port().isOpen());
     printer.startJob("again")->writeLine("2");

@@ -76,55 +76,77 @@ TEST(DriverText, OnlyTheSchedulersRawLabelMeansBytesPassUnchanged) {
     EXPECT_FALSE(sys::passesBytesUnchanged(nullptr));
 }
 
-TEST(DriverText, LinesReadAsOnTheScreen) {
+TEST(DriverText, LinesReadAsOnTheScreenAndNoSaveByteActsOnTheLinePrinter) {
     struct Case {
         std::string cp437;
-        std::string utf8;  // without the CR LF every line gets
+        std::string utf8;  // for a queue with a driver, without the line end
+        std::string raw;   // for a line printer, without the CR LF
     };
     const std::vector<Case> cases{
-        {"", ""},
+        {"", "", ""},
         {"         RANK/NAME: Sergeant Anselm M\x81hlbauer",
-         "         RANK/NAME: Sergeant Anselm M\u00fchlbauer"},
+         "         RANK/NAME: Sergeant Anselm M\u00fchlbauer",
+         "         RANK/NAME: Sergeant Anselm M\x81hlbauer"},
         {"Hugo Stra\xE1"
          "er",
-         "Hugo Stra\u00dfer"},
-        {"Cl\x82ment Dar\xA4o \x8E\x8F\x90", "Cl\u00e9ment Dar\u00f1o \u00c4\u00c5\u00c9"},
-        // What the printer acts on stays itself; NUL is a blank, as on the screen.
-        {"\f", "\f"},
-        {"a\rb\nc\fd", "a\rb\nc\fd"},
-        {"Bo\0\0Ball"s, "Bo  Ball"},
-        // Other control bytes and DEL are their glyphs, never controls in the text.
-        {"\x01\x07\x09\x1b\x1f\x7f", "\u263a\u2022\u25cb\u2190\u25bc\u2302"},
-        {"\xb3\xc4\xdb\xff", "\u2502\u2500\u2588\u00a0"},
+         "Hugo Stra\u00dfer",
+         "Hugo Stra\xE1"
+         "er"},
+        {"Cl\x82ment Dar\xA4o \x8E\x8F\x90", "Cl\u00e9ment Dar\u00f1o \u00c4\u00c5\u00c9",
+         "Cl\x82ment Dar\xA4o \x8E\x8F\x90"},
+        // NUL is a blank, as on the screen.
+        {"Bo\0\0Ball"s, "Bo  Ball", "Bo  Ball"},
+        // A name's control bytes and DEL are their symbols in text and blanks on a line
+        // printer: never a line end, a page or an escape sequence.
+        {"a\rb\nc\fd", "a\u266ab\u25d9c\u2640d", "a b c d"},
+        {"\x1b(s3B\x1b&l0O", "\u2190(s3B\u2190&l0O", " (s3B &l0O"},
+        {"\x01\x07\x09\x1b\x1f\x7f", "\u263a\u2022\u25cb\u2190\u25bc\u2302", "      "},
+        {"\xb3\xc4\xdb\xff", "\u2502\u2500\u2588\u00a0", "\xb3\xc4\xdb\xff"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(sys::driverLine(c.cp437), c.utf8 + "\r\n") << ::testing::PrintToString(c.cp437);
+        SCOPED_TRACE(::testing::PrintToString(c.cp437));
+        EXPECT_EQ(sys::textLine(c.cp437), c.utf8 + "\r\n");
+        EXPECT_EQ(sys::textLine(c.cp437, "\n"), c.utf8 + "\n");
+        EXPECT_EQ(sys::rawLine(c.cp437), c.raw + "\r\n");
     }
 }
 
-TEST(DriverText, LineEndsAfterTheLastFormFeedAreNotSent) {
+TEST(DriverText, LineEndsAndFormFeedsAreSentOnlyAheadOfText) {
     sys::DriverText text;
     std::string sent;
     auto line = [&](std::string_view l) { sent += text.line(l); };
+    auto formFeed = [&] { sent += text.formFeed(); };
     line("");
+    EXPECT_EQ(sent, "") << "held until text follows";
     line("one");
-    line("\f");
+    formFeed();
     EXPECT_EQ(sent, "\r\none\r\n\f");
     line("");
     line("");
     EXPECT_EQ(sent, "\r\none\r\n\f") << "held while only line ends follow";
     line("two");
     EXPECT_EQ(sent, "\r\none\r\n\f\r\n\r\n\r\ntwo\r\n") << "sent whole once text follows";
-    line("x\fy");  // a form feed inside a line, with text after it
-    line("\f");
+    formFeed();
     line("");
-    EXPECT_EQ(sent, "\r\none\r\n\f\r\n\r\n\r\ntwo\r\nx\fy\r\n\f");
+    EXPECT_EQ(sent, "\r\none\r\n\f\r\n\r\n\r\ntwo\r\n\f");
+    EXPECT_EQ(text.finish(), "") << "nothing after the last form feed";
+    line("three");
+    line("");
+    EXPECT_EQ(text.finish(), "\r\n") << "a page that does not end keeps its line ends";
 
-    // A job that starts again holds nothing from before.
+    // A job that starts again holds nothing from before; one of line ends and form feeds alone
+    // (an empty hospital, page breaks on) sends nothing at all.
     text.reset();
     sent.clear();
     line("");
-    EXPECT_EQ(sent, "\r\n");
+    formFeed();
+    line("");
+    EXPECT_EQ(sent, "");
+    EXPECT_EQ(text.finish(), "");
+    line("");
+    formFeed();
+    line(" ");
+    EXPECT_EQ(sent, "\r\n\f\r\n \r\n") << "a blank is text";
 }
 
 TEST(CapturePrinter, KeepsBytesPerJobAndFailsWhereTold) {

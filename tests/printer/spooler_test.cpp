@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "printer/printer.h"
 #include "support/descriptors_taken.h"
@@ -23,6 +24,7 @@ using namespace std::string_literals;
 
 using namespace std::chrono_literals;
 using testsupport::PrivateCupsd;
+namespace fs = std::filesystem;
 
 using testsupport::errorOf;
 
@@ -35,20 +37,22 @@ protected:
     }
 };
 
-TEST_F(Spooler, BytesReachTheQueueExactly) {
+TEST_F(Spooler, BytesReachTheQueueExactlyButForTheTextsControlBytes) {
     auto printer = printerFor(PrivateCupsd::captureQueue);
     const std::size_t before = cupsd().captures().size();
     auto job = printer->startJob("Print All");
     job->checkReady();
     job->writeLine("");
     job->writeLine("       ACTIVE CREW:");
-    job->writeLine("NUL\0 and \xff"s);
-    job->writeLine("\f");
+    job->writeLine(
+        "NUL\0 and \xff, \x1b"
+        "E\r\n\f"s);
+    job->formFeed();
     job->close();
     job->close();  // a second close does nothing
     const auto captured = cupsd().waitForCapture(before);
     ASSERT_TRUE(captured.has_value()) << "the job never reached the backend";
-    EXPECT_EQ(*captured, "\r\n       ACTIVE CREW:\r\nNUL\0 and \xff\r\n\f\r\n"s);
+    EXPECT_EQ(*captured, "\r\n       ACTIVE CREW:\r\nNUL  and \xff,  E   \r\n\f\r\n"s);
 
     // The next command is a job of its own.
     auto next = printer->startJob("Print Active");
@@ -96,8 +100,13 @@ TEST_F(Spooler, QueueWithADriverGetsUtf8TextAndNoBlankLastSheet) {
     for (const std::string& line : {""s, "RANK/NAME: Sergeant Anselm M\x81hlbauer"s,
                                     "Hugo Stra\xE1"
                                     "er\0\0"s,
-                                    "\f"s, ""s, "second sheet"s, "\f"s, ""s})
-        job->writeLine(line);
+                                    "\f"s, ""s, "second sheet"s, "\f"s, ""s}) {
+        if (line == "\f") {
+            job->formFeed();
+        } else {
+            job->writeLine(line);
+        }
+    }
     job->close();
     const auto captured = cupsd().waitForJob(before, 30s);
     ASSERT_TRUE(captured.has_value()) << "the job never came out of the filters";
@@ -121,6 +130,22 @@ TEST_F(Spooler, EmptyJobLeavesNothingInTheQueue) {
     printer->startJob("dropped on an error path").reset();
     EXPECT_EQ(cupsd().jobCount(PrivateCupsd::captureQueue), jobsBefore);
     EXPECT_EQ(cupsd().captures().size(), capturesBefore);
+}
+
+TEST_F(Spooler, JobOfLineEndsAndFormFeedsAloneIsNoSheetOnAQueueWithADriver) {
+    if (!PrivateCupsd::driverAvailable()) {
+        GTEST_SKIP() << "no PDF driver or filters (Debian packages cups-filters, poppler-utils)";
+    }
+    auto printer = printerFor(PrivateCupsd::driverQueue);
+    ASSERT_TRUE(cupsd().waitForIdle(PrivateCupsd::driverQueue));
+    const int jobsBefore = cupsd().jobCount(PrivateCupsd::driverQueue);
+    auto job = printer->startJob("Print Hospital");
+    job->checkReady();
+    job->writeLine("");
+    job->formFeed();
+    job->writeLine("");
+    job->close();
+    EXPECT_EQ(cupsd().jobCount(PrivateCupsd::driverQueue), jobsBefore);
 }
 
 TEST_F(Spooler, DisabledQueueIsNotOnLine) {
@@ -159,10 +184,41 @@ TEST_F(Spooler, NoDefaultDestinationAndNoPortIsNotOnLine) {
     EXPECT_EQ(errorOf([&] { job->writeLine("x"); }), sys::err::DeviceFault);
 }
 
-TEST_F(Spooler, UnknownDestinationIsNotOnLine) {
-    auto printer = printerFor("no-such-queue");
-    auto job = printer->startJob("Print All");
-    EXPECT_EQ(errorOf([&] { job->checkReady(); }), sys::err::DeviceFault);
+TEST_F(Spooler, NamedDestinationIsTheOneUsedAndAnUnknownOneIsNeverThePort) {
+    // A port that is there and would take the report.
+    const auto port = cupsd().root() / "lp0";
+    std::ofstream(port).flush();
+    struct Case {
+        const char* lpdest;   // nullptr: unset
+        const char* printer;  // nullptr: unset
+        std::string destination;
+        bool known;
+    };
+    const std::vector<Case> cases{
+        {"typo", PrivateCupsd::captureQueue, "typo", false},
+        {nullptr, "typo", "typo", false},
+        {"", "typo", "typo", false},  // empty is unset
+        {"", PrivateCupsd::captureQueue, PrivateCupsd::captureQueue, true},
+        {PrivateCupsd::captureQueue, "typo", PrivateCupsd::captureQueue, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("LPDEST=") + (c.lpdest ? c.lpdest : "(unset)") +
+                     " PRINTER=" + (c.printer ? c.printer : "(unset)"));
+        cupsd().applyEnvironment("");
+        if (c.lpdest) ::setenv("LPDEST", c.lpdest, 1);
+        if (c.printer) ::setenv("PRINTER", c.printer, 1);
+        sys::unsetEmptyLpdest();
+        auto printer = sys::makeSystemPrinter({port.string(), 1s});
+        auto job = printer->startJob("Print Active");
+        EXPECT_EQ(job->destination().name, c.destination);
+        EXPECT_EQ(job->destination().known, c.known);
+        if (!c.known) {
+            EXPECT_EQ(errorOf([&] { job->checkReady(); }), sys::err::DeviceFault);
+            EXPECT_EQ(errorOf([&] { job->writeLine("x"); }), sys::err::DeviceFault);
+        }
+        job->close();
+        EXPECT_EQ(fs::file_size(port), 0u) << "nothing goes to the port";
+    }
 }
 
 }  // namespace

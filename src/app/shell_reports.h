@@ -1,0 +1,37 @@
+// The reports as the command line makes them: a save file named on the command line, one of the
+// View menu's three print commands without its question, and the report either kept whole for
+// standard output or sent to the machine's printer. The reports themselves are the menu's.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "printer/printer.h"
+
+namespace app {
+
+enum class ReportKind { Active, Hospital, All };
+
+struct ShellReport {
+    ReportKind kind = ReportKind::Active;
+    bool pageBreak = false;
+    std::string file;  // as given on the command line
+};
+
+// What a command-line report came to: the exit status (0; 1 the file could not be loaded; 3 the
+// printer failed) and the lines for standard error, each without "z38: " and its line end.
+struct ShellOutcome {
+    int status = 0;
+    std::vector<std::string> errors;
+};
+
+// Loads the file and prints the report to `printer`: the machine's printer, or a
+// sys::TextPrinter whose text is the report for standard output once the status is 0.
+ShellOutcome runShellReport(const ShellReport& request, sys::Printer& printer);
+
+// The standard text of the error that keeps a file named on the command line from being opened
+// at all, "" when it is there. The name is used as given: the shell has matched it already, so
+// it never stands for a file whose name differs in case.
+std::string missingFileText(const std::string& file);
+
+}  // namespace app

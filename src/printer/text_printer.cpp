@@ -1,0 +1,39 @@
+#include "printer/text_printer.h"
+
+#include <utility>
+
+#include "printer/driver_text.h"
+
+namespace sys {
+
+namespace {
+
+class TextJob : public PrintJob {
+public:
+    TextJob(TextPrinter::Form form, std::shared_ptr<std::string> text)
+        : form_(form), text_(std::move(text)) {}
+
+    void checkReady() override {}
+    void writeLine(std::string_view text) override {
+        text_->append(form_ == TextPrinter::Form::Utf8 ? textLine(text, "\n") : rawLine(text));
+    }
+    void formFeed() override {
+        text_->append(form_ == TextPrinter::Form::Utf8 ? std::string_view("\f\n") : rawFormFeed);
+    }
+    void close() override {}
+    Destination destination() const override { return {.name = "standard output", .known = true}; }
+
+private:
+    TextPrinter::Form form_;
+    std::shared_ptr<std::string> text_;
+};
+
+}  // namespace
+
+TextPrinter::TextPrinter(Form form) : form_(form), text_(std::make_shared<std::string>()) {}
+
+std::unique_ptr<PrintJob> TextPrinter::startJob(const std::string& /*title*/) {
+    return std::make_unique<TextJob>(form_, text_);
+}
+
+}  // namespace sys

@@ -1,0 +1,409 @@
+// The program as a shell meets it: the reports on standard output against what the View menu's
+// commands print, the reports through the print spooler, every fault's status and line, and a
+// save file named at start.
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "app/program_fixture.h"
+#include "e2e/fixtures.h"
+#include "e2e/harness.h"
+#include "print/report.h"
+#include "support/private_cupsd.h"
+#include "text/cp437.h"
+#include "text/utf8.h"
+
+extern char** environ;
+
+namespace e2e {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using testsupport::PrivateCupsd;
+
+struct Ran {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+// Where the program's standard output goes.
+enum class Output { Pipe, ClosedPipe, Full };
+
+// Runs the program without a terminal in `dir`, with `env` ("NAME=value") over the test's own
+// environment and a spooler address where nothing answers unless `env` names one.
+Ran run(const fs::path& dir, const std::vector<std::string>& args,
+        const std::vector<std::string>& env = {}, Output output = Output::Pipe) {
+    int outPipe[2];
+    int errPipe[2];
+    if (pipe2(outPipe, O_CLOEXEC) != 0 || pipe2(errPipe, O_CLOEXEC) != 0) {
+        throw std::system_error(errno, std::generic_category(), "pipe2");
+    }
+    const std::string program = fs::absolute(programPath()).string();
+    std::vector<std::string> words = {program};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<std::string> assignments = {"CUPS_SERVER=" + (dir / "no-scheduler").string()};
+    for (char** e = environ; *e != nullptr; ++e) {
+        const std::string_view entry = *e;
+        if (!entry.starts_with("CUPS_SERVER=") && !entry.starts_with("LPDEST=") &&
+            !entry.starts_with("PRINTER=")) {
+            assignments.emplace_back(entry);
+        }
+    }
+    assignments.insert(assignments.end(), env.begin(), env.end());
+    std::vector<char*> argv;
+    std::vector<char*> envp;
+    for (std::string& word : words)
+        argv.push_back(word.data());
+    for (std::string& assignment : assignments)
+        envp.push_back(assignment.data());
+    argv.push_back(nullptr);
+    envp.push_back(nullptr);
+    const pid_t pid = fork();
+    if (pid < 0) throw std::system_error(errno, std::generic_category(), "fork");
+    if (pid == 0) {
+        const int in = open("/dev/null", O_RDONLY);
+        const int out = output == Output::Full ? open("/dev/full", O_WRONLY) : outPipe[1];
+        if (in < 0 || out < 0 || chdir(dir.c_str()) != 0) _exit(126);
+        dup2(in, STDIN_FILENO);
+        dup2(out, STDOUT_FILENO);
+        dup2(errPipe[1], STDERR_FILENO);
+        // Later assignments win, as for the shell's NAME=value before a command.
+        clearenv();
+        for (char** e = envp.data(); *e != nullptr; ++e)
+            putenv(*e);
+        execv(program.c_str(), argv.data());
+        _exit(127);
+    }
+    close(outPipe[1]);
+    close(errPipe[1]);
+    if (output == Output::ClosedPipe) {
+        close(outPipe[0]);
+        outPipe[0] = -1;
+    }
+    Ran result;
+    const auto deadline = std::chrono::steady_clock::now() + kDefaultTimeout * timeoutScale();
+    pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
+    while ((fds[0].fd >= 0 || fds[1].fd >= 0) && std::chrono::steady_clock::now() < deadline) {
+        if (poll(fds, 2, 100) <= 0) continue;
+        for (int i = 0; i < 2; ++i) {
+            if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP))) continue;
+            char buffer[65536];
+            const ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
+            if (n > 0) {
+                (i == 0 ? result.out : result.err).append(buffer, static_cast<size_t>(n));
+            } else {
+                close(fds[i].fd);
+                fds[i].fd = -1;
+            }
+        }
+    }
+    for (const pollfd& fd : fds)
+        if (fd.fd >= 0) close(fd.fd);
+    int status = 0;
+    pid_t ended = 0;
+    while ((ended = waitpid(pid, &status, WNOHANG)) == 0 &&
+           std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(5ms);
+    }
+    if (ended != pid) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        ADD_FAILURE() << "the program did not end";
+        return result;
+    }
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return result;
+}
+
+// What the View menu's command prints for the save file, worked out in this process on a
+// capturing printer: the bytes a line printer gets.
+std::string menuBytes(const fs::path& save, void (*command)(const print::ReportInput&),
+                      bool pageBreak) {
+    apptest::ProgramFixture f;
+    f.startUp();
+    f.useSaveImage(readFile(save));
+    f.program.frmMainMenu.mnuPageBreak.setChecked(pageBreak);
+    f.backend.key(forms::Key::Enter);  // the confirmation
+    command(f.program.reportInput());
+    return f.printer.bytes();
+}
+
+// The same report as text: each code page 437 character as the screen shows it, NUL a blank,
+// LF line ends, form feeds kept.
+std::string asText(const std::string& bytes) {
+    std::string out;
+    for (std::size_t at = 0; at < bytes.size(); ++at) {
+        const char c = bytes[at];
+        if (c == '\r' && at + 1 < bytes.size() && bytes[at + 1] == '\n') continue;
+        if (c == '\n' || c == '\f') {
+            out.push_back(c);
+        } else if (c == '\0') {
+            out.push_back(' ');
+        } else {
+            text::appendUtf8(out, text::cp437ToUnicode(static_cast<std::uint8_t>(c)));
+        }
+    }
+    return out;
+}
+
+struct Command {
+    const char* what;
+    void (*print)(const print::ReportInput&);
+};
+const std::vector<Command> kCommands = {
+    {"active", print::printActive}, {"hospital", print::printHospital}, {"all", print::printAll}};
+// Nobody in hospital; three in hospital and names of 22 bytes; everybody, accented names.
+const std::vector<std::string> kSaves = {"PRAIRIE.BSG", "TEASPOON.BSG", "MARMALAD.BSG"};
+
+class CommandLine : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!fs::exists(programPath())) GTEST_SKIP() << "the program is not built";
+    }
+    SampleDir dir_{"z38-cli-", {"PRAIRIE.BSG", "TEASPOON.BSG", "MARMALAD.BSG", "SHORT.BSG"}};
+};
+
+TEST_F(CommandLine, EveryReportIsWhatTheMenuPrints) {
+    for (const std::string& save : kSaves) {
+        for (const Command& command : kCommands) {
+            for (const bool pageBreak : {false, true}) {
+                const std::string expected =
+                    menuBytes(dir_.path() / save, command.print, pageBreak);
+                std::vector<std::string> args = {"--report", command.what, save};
+                if (pageBreak) args.insert(args.begin() + 2, "--page-break");
+                SCOPED_TRACE(::testing::PrintToString(args));
+                const Ran text = run(dir_.path(), args);
+                EXPECT_EQ(text.status, 0);
+                EXPECT_EQ(text.err, "");
+                EXPECT_EQ(text.out, asText(expected));
+                args.emplace_back("--raw");
+                const Ran raw = run(dir_.path(), args);
+                EXPECT_EQ(raw.status, 0);
+                EXPECT_EQ(raw.err, "");
+                EXPECT_EQ(raw.out, expected);
+            }
+        }
+    }
+    // A few lines as a reader sees them, so that the comparison is not with itself alone.
+    const Ran all = run(dir_.path(), {"--report", "all", "--page-break", "MARMALAD.BSG"});
+    for (const char* line :
+         {"\n       ACTIVE CREW:\n", "RANK/NAME: Rank 10 Anselm M\u00fchlbauer\n",
+          "         ASSIGNED BOMBER: Quiet Marmalade!\n", "\n\f\n"}) {
+        EXPECT_NE(all.out.find(line), std::string::npos) << line;
+    }
+}
+
+TEST_F(CommandLine, NoByteOfASaveActsOnAPrinterOrTerminal) {
+    // The Bombadier's name holds ESC E (a printer reset), CR, LF, FF and BEL.
+    std::string image = readFile(dir_.path() / "TEASPOON.BSG");
+    const std::string name =
+        "Bo\x1b"
+        "E\r\n\f\x07x";
+    image.replace(298 + 9, name.size(), name);
+    std::ofstream(dir_.path() / "CRAFTED.BSG", std::ios::binary) << image;
+
+    const Ran raw = run(dir_.path(), {"--report", "active", "--raw", "CRAFTED.BSG"});
+    EXPECT_EQ(raw.status, 0);
+    EXPECT_NE(raw.out.find("RANK/NAME: Second Lieutenant Bo E    xew Quackenbos\r\n"),
+              std::string::npos);
+    // The line printer gets the menu's report with the name's control bytes as blanks.
+    std::string expected = menuBytes(dir_.path() / "CRAFTED.BSG", print::printActive, false);
+    expected.replace(expected.find(name), name.size(), "Bo E    x");
+    EXPECT_EQ(raw.out, expected);
+
+    const Ran text = run(dir_.path(), {"--report", "active", "CRAFTED.BSG"});
+    EXPECT_NE(text.out.find("Bo\u2190E\u266a\u25d9\u2640\u2022xew Quackenbos\n"),
+              std::string::npos);
+    EXPECT_EQ(text.out.find('\x1b'), std::string::npos);
+}
+
+TEST_F(CommandLine, FaultsSayWhatOnOneLineWithTheirStatus) {
+    struct Fault {
+        std::vector<std::string> args;
+        int status;
+        std::string line;  // all of standard error
+        Output output = Output::Pipe;
+    };
+    fs::create_directory(dir_.path() / "DIR.BSG");
+    const std::vector<Fault> faults = {
+        {{"--report", "all", "NOPE.BSG"}, 1, "z38: NOPE.BSG: File not found\n"},
+        {{"--report", "all", "teaspoon.bsg"}, 1, "z38: teaspoon.bsg: File not found\n"},
+        {{"--print", "all", "DIR.BSG"}, 1, "z38: DIR.BSG: is a directory, not a save file\n"},
+        {{"--report", "all", "SHORT.BSG"}, 1, "z38: SHORT.BSG: Not a Z38 Save File!\n"},
+        {{"--report", "all", "TEASPOON.BSG"},
+         1,
+         "z38: cannot write to standard output: No space left on device\n",
+         Output::Full},
+        {{"--report", "all", "TEASPOON.BSG"}, 0, "", Output::ClosedPipe},
+        {{"--report", "crew", "TEASPOON.BSG"},
+         2,
+         "z38: unknown report \"crew\" (active, hospital or all); try --help\n"},
+        {{"--report"}, 2, "z38: --report needs WHAT: active, hospital or all; try --help\n"},
+        {{"--print", "all"}, 2, "z38: --print needs a save file (FILE); try --help\n"},
+        {{"--report", "all", "TEASPOON.BSG", "PRAIRIE.BSG"},
+         2,
+         "z38: one save file only, \"PRAIRIE.BSG\" is one more; try --help\n"},
+        {{"TEASPOON.BSG", "PRAIRIE.BSG"},
+         2,
+         "z38: one save file only, \"PRAIRIE.BSG\" is one more; try --help\n"},
+        {{"--raw", "TEASPOON.BSG"}, 2, "z38: --raw goes with --report only; try --help\n"},
+        {{"--print", "all", "--raw", "TEASPOON.BSG"},
+         2,
+         "z38: --raw goes with --report only; try --help\n"},
+        {{"--page-break"}, 2, "z38: --page-break goes with --report or --print; try --help\n"},
+        {{"--report", "all", "--print", "all", "TEASPOON.BSG"},
+         2,
+         "z38: --report and --print do not go together; try --help\n"},
+        {{"--reports", "all"}, 2, "z38: unknown option \"--reports\"; try --help\n"},
+        {{"-x"}, 2, "z38: unknown option \"-x\"; try --help\n"},
+        {{"--help", "TEASPOON.BSG"}, 2, "z38: unexpected argument \"TEASPOON.BSG\"; try --help\n"},
+    };
+    for (const Fault& f : faults) {
+        SCOPED_TRACE(::testing::PrintToString(f.args));
+        const Ran ran = run(dir_.path(), f.args, {}, f.output);
+        EXPECT_EQ(ran.status, f.status);
+        EXPECT_EQ(ran.err, f.line);
+        EXPECT_EQ(ran.out, "") << "never part of a report";
+    }
+    // -h is --help, and the usage shows every form.
+    const Ran help = run(dir_.path(), {"-h"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out, run(dir_.path(), {"--help"}).out);
+    for (const char* form : {"z38 [FILE]", "z38 --report WHAT [--page-break] [--raw] FILE",
+                             "z38 --print WHAT [--page-break] FILE", "z38 --help", "z38 --version"})
+        EXPECT_NE(help.out.find(form), std::string::npos) << form;
+}
+
+class PrintCommandLine : public testsupport::PrivateCupsdTest {
+protected:
+    void SetUp() override {
+        PrivateCupsdTest::SetUp();
+        if (IsSkipped()) return;
+        if (!fs::exists(programPath())) GTEST_SKIP() << "the program is not built";
+    }
+    Ran print(const std::vector<std::string>& args, const std::string& queue) {
+        std::vector<std::string> env = cupsd().environment(queue);
+        return run(dir_.path(), args, env);
+    }
+    SampleDir dir_{"z38-cli-print-", {"PRAIRIE.BSG", "TEASPOON.BSG"}};
+};
+
+TEST_F(PrintCommandLine, SendsTheMenusReportAsOneJob) {
+    const std::size_t before = cupsd().captures().size();
+    const Ran ran =
+        print({"--print", "all", "--page-break", "TEASPOON.BSG"}, PrivateCupsd::captureQueue);
+    EXPECT_EQ(ran.status, 0) << ran.err;
+    EXPECT_EQ(ran.err, "");
+    EXPECT_EQ(ran.out, "");
+    const auto captured = cupsd().waitForCapture(before);
+    ASSERT_TRUE(captured.has_value()) << "no job reached the queue";
+    EXPECT_EQ(*captured, menuBytes(dir_.path() / "TEASPOON.BSG", print::printAll, true));
+    EXPECT_EQ(cupsd().captures().size(), before + 1) << "one command, one job";
+
+    // An empty LPDEST is as unset: PRINTER names the queue.
+    std::vector<std::string> env = cupsd().environment(PrivateCupsd::captureQueue);
+    env.emplace_back("LPDEST=");
+    EXPECT_EQ(run(dir_.path(), {"--print", "active", "TEASPOON.BSG"}, env).status, 0);
+    EXPECT_EQ(cupsd().waitForCapture(before + 1).value_or(""),
+              menuBytes(dir_.path() / "TEASPOON.BSG", print::printActive, false));
+}
+
+TEST_F(PrintCommandLine, EmptyHospitalIsNoSheetOnADesktopPrinter) {
+    if (!PrivateCupsd::driverAvailable()) {
+        GTEST_SKIP() << "no PDF driver or filters (Debian packages cups-filters, poppler-utils)";
+    }
+    ASSERT_TRUE(cupsd().waitForIdle(PrivateCupsd::driverQueue));
+    const int jobsBefore = cupsd().jobCount(PrivateCupsd::driverQueue);
+    const Ran ran =
+        print({"--print", "hospital", "--page-break", "PRAIRIE.BSG"}, PrivateCupsd::driverQueue);
+    EXPECT_EQ(ran.status, 0) << ran.err;
+    EXPECT_EQ(cupsd().jobCount(PrivateCupsd::driverQueue), jobsBefore);
+}
+
+TEST_F(PrintCommandLine, PrinterFaultsNameTheDestination) {
+    struct Fault {
+        std::vector<std::string> env;
+        std::string line;
+    };
+    std::vector<Fault> faults = {
+        {cupsd().environment(PrivateCupsd::disabledQueue),
+         "z38: Printer is not online! (disabled)\n"},
+        {cupsd().environment("typo"), "z38: no printer named typo; `lpstat -e` lists them\n"},
+    };
+    if (!fs::exists("/dev/lp0")) {
+        faults.push_back({{"LPDEST=" + std::string(PrivateCupsd::captureQueue)},
+                          "z38: Printer is not online! (no print queue and no parallel port)\n"});
+    }
+    for (const Fault& f : faults) {
+        SCOPED_TRACE(::testing::PrintToString(f.env));
+        const Ran ran = run(dir_.path(), {"--print", "active", "TEASPOON.BSG"}, f.env);
+        EXPECT_EQ(ran.status, 3);
+        EXPECT_EQ(ran.err, f.line);
+        EXPECT_EQ(ran.out, "");
+    }
+}
+
+// --- A save file named at start, on a pseudo-terminal ---
+
+std::unique_ptr<PtySession> startWith(const fs::path& cwd, const std::string& file) {
+    PtyOptions options;
+    options.program = programPath();
+    options.args = {file};
+    options.workingDirectory = cwd;
+    options.env = {{"CUPS_SERVER", (cwd / "no-scheduler").string()}};
+    return std::make_unique<PtySession>(std::move(options));
+}
+
+TEST_F(CommandLine, FileNamedAtStartIsOpenedAsFileOpenOpensIt) {
+    const fs::path elsewhere = dir_.path() / "elsewhere";
+    fs::create_directory(elsewhere);
+    {
+        auto s = startWith(elsewhere, (dir_.path() / "TEASPOON.BSG").string());
+        ASSERT_TRUE(s->waitForText("BOMBER: Miss Teaspoon"));
+        // The file dialog starts in the file's folder, not in the one the program started in.
+        s->press(Key::F10);
+        s->press(Key::Enter);
+        ASSERT_TRUE(s->waitForText("Open"));
+        s->press(Key::Enter);
+        ASSERT_TRUE(s->waitForText("MARMALAD.BSG")) << s->dump();
+        EXPECT_TRUE(s->find(dir_.path().string()).has_value()) << s->dump();
+        s->press(Key::Esc);
+        closeIfRunning(s.get());
+    }
+    struct Refused {
+        std::string file;
+        std::string message;
+    };
+    for (const Refused& r :
+         {Refused{"../SHORT.BSG", "Not a Z38 Save File!"}, Refused{"../NOPE.BSG", "File not found"},
+          Refused{"../teaspoon.bsg", "File not found"}}) {
+        SCOPED_TRACE(r.file);
+        auto s = startWith(elsewhere, r.file);
+        ASSERT_TRUE(s->waitForText(r.message));
+        EXPECT_TRUE(s->find(" Open Error ").has_value()) << s->dump();
+        s->press(Key::Enter);
+        ASSERT_TRUE(s->waitFor([&] { return !s->find(r.message); }, kDefaultTimeout,
+                               "the message box gone"));
+        // As after a failed Open: the main window without a bomber.
+        EXPECT_TRUE(s->find("BOMBER:").has_value()) << s->dump();
+        EXPECT_FALSE(s->find("BOMBER: Miss").has_value()) << s->dump();
+        closeIfRunning(s.get());
+    }
+}
+
+}  // namespace
+}  // namespace e2e
