@@ -498,6 +498,12 @@ private:
     void continueAfterStop() {
         if (!inForeground(outFd_)) {
             if (onScreen_) {
+                // The stop left mouse reporting on, so the shell's user would get a click as
+                // bytes; turning it off is a write, which the terminal allows a background job
+                // unless it has output stopping them (tostop).
+                termios modes{};
+                if (tcgetattr(outFd_, &modes) == 0 && !(modes.c_lflag & TOSTOP))
+                    mouseReporting(false);
                 session_.abandon();
                 onScreen_ = false;
                 signals_.setOnScreen(false);

@@ -150,8 +150,9 @@ TEST_P(StoppedAsAJob, LeavesTheScreenAndComesBackWholeOnFg) {
     expectEnded(*s);
 }
 
-// "bg" while the shell holds the terminal: the job runs on without touching it (no screen,
-// no mouse reporting, no modes set, which would stop it on SIGTTOU), and "fg" brings it back.
+// "bg" while the shell holds the terminal: the job runs on without taking it (no screen, no
+// modes set, which would stop it on SIGTTOU; mouse reporting off even when a SIGSTOP left it
+// on), and "fg" brings it back.
 TEST_P(StoppedAsAJob, ContinuedInTheBackgroundLeavesTheShellAloneUntilFg) {
     const Stop& c = GetParam();
     auto s = startAsJob();
@@ -169,7 +170,7 @@ TEST_P(StoppedAsAJob, ContinuedInTheBackgroundLeavesTheShellAloneUntilFg) {
     EXPECT_NE(processState(jobPid()), 'T') << "stopped again\n" << s->dump();
     const TerminalModes modes = s->modes();
     EXPECT_EQ(modes.altScreen, stopped.altScreen) << s->dump();
-    EXPECT_EQ(modes.mouseReporting, stopped.mouseReporting) << s->dump();
+    EXPECT_FALSE(modes.mouseReporting) << "clicks would reach the shell as bytes\n" << s->dump();
     EXPECT_TRUE(s->find("job_shell: continued")) << "the shell's screen stays\n" << s->dump();
     EXPECT_TRUE(s->lineSettings().c_lflag & ICANON) << s->dump();
 
