@@ -2,8 +2,8 @@
 // Backspace, repainting the screen after each, in a box that holds a text of 10 to 40,000
 // characters with the caret at its end or its start: the two keys must cost the same at every
 // length. "paste" plays a paste of 10,000 or 40,000 characters into the file dialog's File
-// Name box, one key event per character as a terminal delivers it, with the repaint the event
-// loop makes before each, and leaves by Esc.
+// Name box, one key event per character as a terminal delivers it, and leaves by Esc; the
+// event loop takes the keys as one batch, as it does input that waits, and paints after them.
 #include <benchmark/benchmark.h>
 
 #include <memory>

@@ -10,6 +10,13 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_G
     target_compile_options(z38_warnings INTERFACE -Wno-restrict)
 endif()
 
+# Every page of the program's code is memory of every start (the kernel maps a file's pages in
+# blocks around each one touched), so a Release build is made as Debian builds its packages, -O2
+# (CMake's -O3 makes a program a quarter larger and no faster here), and each function and datum
+# has a section of its own, for the link to drop what nothing calls (docs/benchmarks.md).
+string(REPLACE "-O3" "-O2" CMAKE_CXX_FLAGS_RELEASE "${CMAKE_CXX_FLAGS_RELEASE}")
+add_compile_options(-ffunction-sections -fdata-sections)
+
 if(Z38_SANITIZE)
     add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer
                         -fno-sanitize-recover=undefined)

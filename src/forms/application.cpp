@@ -65,7 +65,14 @@ void Application::removeShown(Form& f) {
 
 // --- Painting ---
 // Layout first, for every shown form, then painting, which only reads it: what a click hits is
-// what the screen shows. A modal loop repaints before it waits for each event.
+// what the screen shows. A modal loop lays the forms out before each event and repaints before
+// it waits for one: the keys of a paste each take their effect in turn, and the screen is
+// composed once, after the last of them.
+
+void Application::layoutShown() {
+    for (Form* f : shown_)
+        f->layout();
+}
 
 void Application::repaint() {
     const auto fill =
@@ -73,8 +80,7 @@ void Application::repaint() {
     screen_.fill(Cell{fill, static_cast<Color>(setting(setting::DesktopFore)),
                       static_cast<Color>(setting(setting::DesktopBack))});
     screen_.cursor = Cursor{};
-    for (Form* f : shown_)
-        f->layout();
+    layoutShown();
     for (Form* f : shown_)
         f->paint(screen_, f == shown_.back());
     if (!shown_.empty()) shown_.back()->paintMenus(screen_);
@@ -82,9 +88,18 @@ void Application::repaint() {
     backend_.present(screen_);
 }
 
+void Application::beforeEvent() {
+    if (backend_.eventWaiting())
+        layoutShown();
+    else
+        repaint();
+}
+
+// The events stay with the backend until taken, so a loop that ends in the middle of a batch
+// leaves the rest of it to the loop that reads next.
 void Application::runModal(Form& f) {
     while (isShown(f)) {
-        repaint();
+        beforeEvent();
         dispatch(backend_.nextEvent());
     }
 }
@@ -199,7 +214,7 @@ void Application::showKeys() {
     clicks_.forget();
     bool pressedHere = false;
     for (;;) {
-        repaint();
+        beforeEvent();
         const Event e = backend_.nextEvent();
         switch (e.type) {
             case Event::Type::Quit:

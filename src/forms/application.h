@@ -50,6 +50,9 @@ public:
     const Screen& screen() const { return screen_; }
     // Composes the screen from the desktop and the shown forms and presents it.
     void repaint();
+    // What a loop does before it takes the next event: the layout always (a click must hit what
+    // the screen would show), the painting only when no more input waits.
+    void beforeEvent();
 
     // --- for forms ---
     void runModal(Form& f);
@@ -60,6 +63,7 @@ public:
     static constexpr std::int64_t kDoubleClickMs = ClickMachine::kDoubleClickMs;
 
 private:
+    void layoutShown();
     void dispatch(const Event& e);
     void route(const Event& e);
     void routeKey(const Event& e);

@@ -13,6 +13,11 @@ public:
     // Waits for the next event; uses no CPU while waiting.
     virtual Event nextEvent() = 0;
 
+    // Whether nextEvent would return at once: input that came in one go (a paste, keys typed
+    // ahead) is handled as one batch and painted once after it. A backend that cannot tell
+    // says no, and the screen is painted before every event.
+    virtual bool eventWaiting() { return false; }
+
     // Makes the terminal show `screen` (sending only what changed since the last call).
     virtual void present(const Screen& screen) = 0;
 

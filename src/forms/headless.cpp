@@ -81,6 +81,10 @@ Event HeadlessBackend::nextEvent() {
     }
 }
 
+bool HeadlessBackend::eventWaiting() {
+    return !script_.empty() && std::holds_alternative<Event>(script_.front());
+}
+
 void HeadlessBackend::present(const Screen& screen) {
     screen_ = screen;
     ++presents_;

@@ -40,6 +40,9 @@ public:
     int presentCount() const { return presents_; }
 
     Event nextEvent() override;
+    // The events of the script up to the next probe come as one batch, as a terminal's input
+    // does when it comes faster than the program takes it; a probe sees the screen painted.
+    bool eventWaiting() override;
     void present(const Screen& screen) override;
     void bell() override { ++bells_; }
     int bells() const { return bells_; }

@@ -12,7 +12,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <string>
 
 #include "term/mode_strings.h"
@@ -227,9 +226,15 @@ struct ProcessIds {
 
 // The parent and process group of `pid`, from /proc/<pid>/stat ("pid (comm) state ppid pgrp").
 bool readIds(const char* pid, ProcessIds& ids) {
-    std::ifstream in(std::string("/proc/") + pid + "/stat");
-    std::string line;
-    if (!std::getline(in, line)) return false;
+    // Plain reads: the streams library would bring the whole of the C++ locale machinery into
+    // the program for this one line.
+    const int fd = open((std::string("/proc/") + pid + "/stat").c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    char buf[512];
+    const ssize_t n = read(fd, buf, sizeof buf - 1);
+    close(fd);
+    if (n <= 0) return false;
+    const std::string line(buf, static_cast<std::size_t>(n));
     const std::size_t close = line.rfind(')');
     if (close == std::string::npos) return false;
     char state = 0;

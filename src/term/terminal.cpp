@@ -5,6 +5,7 @@
 #include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <termios.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -36,6 +37,10 @@ namespace {
 // How long one of our own writes may wait on a terminal that does not read: long enough for a
 // slow line, short enough that a frozen one cannot hold the program.
 constexpr int kWriteBudgetMs = 1000;
+
+// How often a background job looks whether the terminal is its own again: a shell's "fg" of a
+// job that runs sends it no signal.
+constexpr int kForegroundCheckMs = 200;
 
 bool isCtrl(const forms::Event& e, char32_t letter) {
     return e.type == forms::Event::Type::Key && e.key == forms::Key::Char &&
@@ -100,12 +105,39 @@ void checkTerminalType(int fd) {
     }
 }
 
+// Whether the process group of the program holds `fd`'s terminal. A terminal that is not the
+// program's controlling one has no foreground group to ask; the program has it to itself.
+bool inForeground(int fd) {
+    const pid_t foreground = tcgetpgrp(fd);
+    return foreground < 0 || foreground == getpgrp();
+}
+
+// Ctrl+C becomes the terminal's interrupt character, so that SIGINT reaches the program even
+// while a handler waits on a printer and nobody reads the keyboard; the other characters of
+// the terminal's own (quit, suspend) stay keys the program reads, and an interrupt does not
+// throw away output the terminal has not yet taken. Only on the controlling terminal, the one
+// whose interrupt character signals the program.
+void interruptBySignal(int fd) {
+    if (tcgetpgrp(fd) != getpgrp()) return;
+    termios modes{};
+    if (tcgetattr(fd, &modes) != 0) return;
+    modes.c_lflag |= ISIG | NOFLSH;
+    modes.c_cc[VINTR] = 0x03;
+    modes.c_cc[VQUIT] = _POSIX_VDISABLE;
+    modes.c_cc[VSUSP] = _POSIX_VDISABLE;
+    if (tcsetattr(fd, TCSANOW, &modes) == 0) def_prog_mode();  // curses restores these on resume
+}
+
 // One curses screen: endwin and delscreen on the way out. While suspended (after leave()) the
 // terminal is the shell's: nothing more is written to it or set on it, even on the way out.
 class CursesSession {
 public:
     CursesSession(std::FILE* out, std::FILE* in) {
         checkTerminalType(fileno(out));
+        // The terminal's own size, never COLUMNS and LINES left in the environment by a shell
+        // or a parent (they would hold until the first resize).
+        use_env(FALSE);
+        use_tioctl(TRUE);
         screen_ = newterm(nullptr, out, in);
         if (screen_ == nullptr) throw TerminalError("cannot open the terminal");
         set_term(screen_);
@@ -120,8 +152,19 @@ public:
         endwin();
         running_ = false;
     }
+    // The terminal went to the shell without a word (a stop the program did not see coming,
+    // then a continue in the background): curses still thinks it has it, but nothing may be
+    // written or set until it is back in the foreground.
+    void abandon() {
+        if (running_) abandoned_ = true;
+        running_ = false;
+    }
     // The next refresh takes curses' own modes, the alternate screen and the cursor back.
-    void resume() { running_ = true; }
+    void resume() {
+        if (abandoned_) endwin();  // in the foreground again: leave properly, then come back
+        abandoned_ = false;
+        running_ = true;
+    }
 
 private:
     void close() {
@@ -132,6 +175,7 @@ private:
     }
     SCREEN* screen_ = nullptr;
     bool running_ = true;
+    bool abandoned_ = false;
 };
 
 void checkIsTerminal(int fd, const char* what) {
@@ -164,6 +208,7 @@ public:
         scrollok(stdscr, FALSE);
         leaveok(stdscr, FALSE);
         typeahead(-1);  // curses never reads our input, not even to cut a refresh short
+        interruptBySignal(outFd_);
         if (has_colors() && !noColorAsked()) {
             start_color();
             colors_ = COLORS >= 16 ? 16 : (COLORS >= 8 ? 8 : 0);
@@ -195,36 +240,72 @@ public:
                 return e;
             }
             if (endOfInput_) return forms::Event::quit(forms::QuitReason::EndOfInput);
-
-            pollfd fds[2] = {{signals_.readFd(), POLLIN, 0}, {inFd_, POLLIN, 0}};
-            const int timeout = decoder_.pending() ? InputDecoder::kEscapeTimeoutMs : -1;
-            signals_.setWaiting(true);
-            const int ready = poll(fds, 2, timeout);
-            signals_.setWaiting(false);
-            if (ready < 0) {
-                if (errno == EINTR || errno == EAGAIN) continue;
-                endOfInput_ = true;
-                continue;
-            }
-            if (ready == 0) {
-                settle();
-                continue;
-            }
-            if (fds[0].revents & POLLIN) {
-                if (const auto quit = handleSignals()) return *quit;
-            }
-            if (fds[1].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) readInput();
+            if (const auto quit = take(true)) return *quit;
         }
+    }
+
+    // Takes what has come without waiting for more; true when there is an event to return.
+    bool eventWaiting() {
+        if (!queue_.empty() || endOfInput_) return true;
+        if (const auto quit = take(false)) queue_.push_front(*quit);
+        return !queue_.empty() || endOfInput_;
     }
 
     void present(const forms::Screen& screen) {
         last_ = screen;
         paint();
+        flushDeferred();
     }
 
-    void bell() { beep(); }
+    // Rung once for however many keys of a batch asked for it, after the batch.
+    void bell() { bellWanted_ = true; }
 
 private:
+    // One round of taking input: the signal notes first, then the terminal's bytes. `wait`
+    // blocks until something comes (or the escape timeout settles a sequence begun); otherwise
+    // only what is there already is taken. While the program is a background job the terminal
+    // is the shell's: only the notes are read, and now and then the foreground is looked at.
+    std::optional<forms::Event> take(bool wait) {
+        if (wait) flushDeferred();
+        pollfd fds[2] = {{signals_.readFd(), POLLIN, 0}, {inFd_, POLLIN, 0}};
+        const nfds_t count = background_ ? 1 : 2;
+        int timeout = 0;
+        if (wait && background_) {
+            timeout = kForegroundCheckMs;
+        } else if (wait) {
+            timeout = decoder_.pending() ? InputDecoder::kEscapeTimeoutMs : -1;
+        }
+        if (wait) signals_.setWaiting(true);
+        const int ready = poll(fds, count, timeout);
+        if (wait) signals_.setWaiting(false);
+        if (ready < 0) {
+            if (errno != EINTR && errno != EAGAIN) endOfInput_ = true;
+            return std::nullopt;
+        }
+        if (ready == 0) {
+            if (background_) {
+                if (inForeground(outFd_)) continueAfterStop();
+            } else if (wait) {
+                settle();
+            }
+            return std::nullopt;
+        }
+        if (fds[0].revents & POLLIN) {
+            if (auto quit = handleSignals()) return quit;
+        }
+        if (count > 1 && (fds[1].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL))) readInput();
+        return std::nullopt;
+    }
+
+    // What keys asked of the terminal itself, done once the input they came in is handled.
+    void flushDeferred() {
+        if (!onScreen_) return;
+        if (redrawWanted_) redraw();
+        if (bellWanted_) beep();
+        redrawWanted_ = false;
+        bellWanted_ = false;
+    }
+
     void mouseReporting(bool on) {
         for (const auto seq : on ? kMouseOn : kMouseOff)
             signals_.writeBounded(seq, kWriteBudgetMs);
@@ -287,6 +368,7 @@ private:
     // from what curses already holds are touched, so a keystroke costs work in proportion to what
     // it changed; `full` redraws everything (after a resize, or when the size notice was up).
     void paint(bool full = false) {
+        if (!onScreen_) return;  // drawn whole when the program is back on the screen
         int rows = 0;
         int cols = 0;
         getmaxyx(stdscr, rows, cols);
@@ -402,13 +484,35 @@ private:
             quit->timeMs = monotonicMs();
             return quit;
         }
-        enterScreen();
+        // Continued in the background ("bg"): the screen waits for the "fg" that follows.
+        if (inForeground(outFd_))
+            enterScreen();
+        else
+            background_ = true;
         return std::nullopt;
     }
 
-    // Back from a stop the program did not see coming (SIGSTOP): the shell has set line mode
-    // and written over the screen meanwhile, so curses leaves and comes back in full.
+    // Continued after a stop the program did not see coming (SIGSTOP), or after "bg"; or back in
+    // the foreground. In the foreground the shell has set line mode and written over the screen
+    // meanwhile, so curses leaves and comes back in full. In the background the terminal is the
+    // shell's: nothing is written to it or set on it (either would stop the program on SIGTTOU),
+    // the keyboard is not read, and the screen comes back with "fg".
     void continueAfterStop() {
+        if (!inForeground(outFd_)) {
+            if (onScreen_) {
+                // The stop left mouse reporting on, so the shell's user would get a click as
+                // bytes; turning it off is a write, which the terminal allows a background job
+                // unless it has output stopping them (tostop).
+                termios modes{};
+                if (tcgetattr(outFd_, &modes) == 0 && !(modes.c_lflag & TOSTOP))
+                    mouseReporting(false);
+                session_.abandon();
+                onScreen_ = false;
+                signals_.setOnScreen(false);
+            }
+            background_ = true;
+            return;
+        }
         if (onScreen_) {
             session_.leave();
             onScreen_ = false;
@@ -425,6 +529,7 @@ private:
     }
 
     void enterScreen() {
+        background_ = false;
         session_.resume();
         onScreen_ = true;
         signals_.setOnScreen(true);
@@ -476,7 +581,7 @@ private:
                 else
                     continue;
             } else if (isCtrl(e, U'l')) {
-                redraw();
+                redrawWanted_ = true;
                 continue;
             }
             // While the size notice hides the screen, input would act on windows nobody sees.
@@ -511,6 +616,9 @@ private:
     std::optional<forms::Screen> drawn_;  // what curses holds now
     Layout drawnLayout_;                  // where it holds it
     bool dim_ = false;                    // the terminal can draw dim text
+    bool background_ = false;             // continued as a background job: the shell's terminal
+    bool bellWanted_ = false;             // a bell and a redraw the input asked for, not yet done
+    bool redrawWanted_ = false;
 };
 
 Terminal::Terminal(int inFd, int outFd) : impl_(std::make_unique<Impl>(inFd, outFd)) {}
@@ -519,6 +627,10 @@ Terminal::~Terminal() = default;
 
 forms::Event Terminal::nextEvent() {
     return impl_->nextEvent();
+}
+
+bool Terminal::eventWaiting() {
+    return impl_->eventWaiting();
 }
 
 void Terminal::present(const forms::Screen& screen) {

@@ -24,6 +24,7 @@ public:
     // Blocks until a key, a mouse report inside the screen, a quit signal or the end of input.
     // A resize is handled inside, by painting the last screen again; it is no event.
     forms::Event nextEvent() override;
+    bool eventWaiting() override;
     void present(const forms::Screen& screen) override;
     void bell() override;
 

@@ -1,7 +1,8 @@
 #include "windows/crew_stat.h"
 
-#include <charconv>
+#include <cerrno>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 
@@ -31,10 +32,35 @@ void label(forms::Label& l, std::string caption, int left, int top, int width) {
 int tagNumber(std::string_view tag) {
     while (!tag.empty() && tag.front() == ' ')
         tag.remove_prefix(1);
-    double value = 0;
-    const auto parsed = std::from_chars(tag.data(), tag.data() + tag.size(), value);
-    if (parsed.ec != std::errc{} || !std::isfinite(value)) return 0;
-    const double rounded = std::nearbyint(value);
+    // The characters of the number: a minus, digits with one point, an exponent. They are read
+    // by strtod (the numeric rules stay the "C" ones in this program); the C++ library's reader
+    // and rounding would each load the whole maths library at start for this one use.
+    std::size_t end = 0;
+    const auto digitsFrom = [&](std::size_t at) {
+        while (at < tag.size() && tag[at] >= '0' && tag[at] <= '9')
+            ++at;
+        return at;
+    };
+    if (end < tag.size() && tag[end] == '-') ++end;
+    const std::size_t intEnd = digitsFrom(end);
+    std::size_t numberEnd = intEnd;
+    if (numberEnd < tag.size() && tag[numberEnd] == '.') numberEnd = digitsFrom(numberEnd + 1);
+    if (numberEnd - end == (numberEnd > intEnd ? 1u : 0u)) return 0;  // no digit at all
+    if (numberEnd < tag.size() && (tag[numberEnd] == 'e' || tag[numberEnd] == 'E')) {
+        std::size_t exp = numberEnd + 1;
+        if (exp < tag.size() && (tag[exp] == '+' || tag[exp] == '-')) ++exp;
+        if (const std::size_t expEnd = digitsFrom(exp); expEnd > exp) numberEnd = expEnd;
+    }
+    const std::string number(tag.substr(0, numberEnd));
+    errno = 0;
+    const double value = std::strtod(number.c_str(), nullptr);
+    if (errno == ERANGE || !std::isfinite(value)) return 0;
+    if (std::fabs(value) > 1e9) throw forms::RuntimeError(forms::err::Overflow);
+    auto rounded = static_cast<long long>(value);  // toward zero, exact in this range
+    const double rest = value - static_cast<double>(rounded);
+    const bool odd = (rounded & 1) != 0;
+    if (rest > 0.5 || (rest == 0.5 && odd)) ++rounded;
+    if (rest < -0.5 || (rest == -0.5 && odd)) --rounded;
     if (rounded < -32768 || rounded > 32767) throw forms::RuntimeError(forms::err::Overflow);
     return static_cast<int>(rounded);
 }

@@ -7,8 +7,10 @@
 //
 // sets line mode with echo as any shell does, writes "job_shell$ " and reads a line. "fg" gives
 // the terminal back to the job and continues it, exactly as a shell's fg, leaving the line
-// mode in place; the end of input ends the job. A job that ends while stopped is noticed at the
-// next line read. It exits as the job did (128 + the signal number when a signal ended it).
+// mode in place; "bg" continues it and keeps the terminal, saying "job_shell: continued", as a
+// shell's bg, and a later "fg" then only gives the terminal back, sending no signal to a job
+// that runs (as bash does); the end of input ends the job. A job that ends while stopped is noticed
+// at the next line read. It exits as the job did (128 + the signal number when a signal ended it).
 //
 // Usage: job_shell PIDFILE PROGRAM [ARGS...]
 #include <signal.h>
@@ -106,6 +108,7 @@ int main(int argc, char** argv) {
             std::to_string((found.c_lflag & ECHO) ? 1 : 0) + "\r\n");
         lineMode();
         std::string command;
+        bool running = false;
         for (;;) {
             say("job_shell$ ");
             const bool read = readCommand(command);
@@ -120,9 +123,15 @@ int main(int argc, char** argv) {
                 break;
             }
             if (command == "fg") break;
-            say("job_shell: fg only\n");
+            if (command == "bg") {
+                running = true;
+                kill(-job, SIGCONT);
+                say("job_shell: continued\r\n");
+                continue;
+            }
+            say("job_shell: fg or bg only\n");
         }
         tcsetpgrp(STDIN_FILENO, job);
-        kill(-job, SIGCONT);
+        if (!running) kill(-job, SIGCONT);
     }
 }

@@ -259,21 +259,39 @@ TEST_F(SpoolerDies, KilledWhileTheProgramWaitsOnItDuringPrintAll) {
 }
 
 // A program stuck on a spooler that does not answer (libcups waits a minute per request) still
-// ends on a quit signal, after a short grace, with the terminal put back.
-TEST_F(SpoolerDies, QuitSignalEndsAProgramStuckOnAFrozenSpooler) {
+// ends on a quit signal or Ctrl+C, within the grace period, with the terminal put back. Nobody
+// reads the keyboard while it waits, so Ctrl+C has to reach it as the terminal's interrupt.
+struct StuckQuit {
+    const char* name;
+    std::function<void(PtySession&)> ask;
+    friend void PrintTo(const StuckQuit& c, std::ostream* out) { *out << c.name; }
+};
+
+class StuckOnAFrozenSpooler : public SpoolerDies, public testing::WithParamInterface<StuckQuit> {};
+
+TEST_P(StuckOnAFrozenSpooler, EndsWithinTheGracePeriod) {
     auto s = startPrinting();
     ASSERT_TRUE(askForPrintAll(*s));
     const pid_t scheduler = okWithTheSpoolerFrozen(*s);
     ASSERT_GT(scheduler, 0);
-    s->signal(SIGTERM);
-    const auto status = s->waitExit();
+    const auto asked = std::chrono::steady_clock::now();
+    GetParam().ask(*s);
+    const auto status = s->waitExit(3000ms + 1000ms * timeoutScale());
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - asked);
     kill(scheduler, SIGCONT);
-    ASSERT_EQ(status, 0) << s->dump();
+    ASSERT_EQ(status, 0) << "after " << took.count() << " ms\n" << s->dump();
     const TerminalModes modes = s->modes();
     EXPECT_FALSE(modes.altScreen) << s->dump();
     EXPECT_TRUE(modes.cursorVisible) << s->dump();
     EXPECT_FALSE(modes.mouseReporting) << s->dump();
 }
+
+INSTANTIATE_TEST_SUITE_P(Ways, StuckOnAFrozenSpooler,
+                         testing::Values(StuckQuit{"Sigterm",
+                                                   [](PtySession& s) { s.signal(SIGTERM); }},
+                                         StuckQuit{"CtrlC", [](PtySession& s) { s.send("\x03"); }}),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 // The scheduler dies at some moment of the command, before it, in its middle or after it: the
 // program never crashes, and whatever it tells is a printer message.

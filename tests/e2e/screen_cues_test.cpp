@@ -90,7 +90,8 @@ TEST_F(ScreenCues, F1ShowsTheKeysAndEscGivesBackEveryCellAndTheCursor) {
 }
 
 // 120 x 35: the 80 x 25 screen stands 20 columns in and 4 rows down, exactly as an 80 x 25
-// terminal shows it, with the hints on the row below and nothing else; clicks land on it.
+// terminal shows it, with the hints on the row below and nothing else; clicks land on it. The
+// terminal's own size wins over the COLUMNS and LINES a shell may have exported.
 TEST_F(ScreenCues, LargerTerminalShowsTheScreenInItsMiddleAndClicksLandOnIt) {
     constexpr int kLeft = 20;
     constexpr int kTop = 4;
@@ -98,6 +99,7 @@ TEST_F(ScreenCues, LargerTerminalShowsTheScreenInItsMiddleAndClicksLandOnIt) {
     PtyOptions large;
     large.columns = 120;
     large.rows = 35;
+    large.env = {{"COLUMNS", "80"}, {"LINES", "25"}};
     auto s = start(large);
     ASSERT_TRUE(s->waitFor(
         [&] {

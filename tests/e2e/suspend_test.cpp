@@ -64,6 +64,15 @@ protected:
         return false;
     }
 
+    // The state letter of /proc/<pid>/stat ('T' stopped), or 0 when the process has gone.
+    static char processState(pid_t pid) {
+        std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+        std::string line;
+        if (!std::getline(in, line)) return '\0';
+        const std::size_t close = line.rfind(')');
+        return close != std::string::npos && close + 2 < line.size() ? line[close + 2] : '\0';
+    }
+
     static void openFileDialog(PtySession& s) {
         s.press(Key::F10);
         s.press(Key::Enter);
@@ -134,6 +143,36 @@ TEST_P(StoppedAsAJob, LeavesTheScreenAndComesBackWholeOnFg) {
         EXPECT_TRUE(modes.cursorVisible) << s->dump();
         EXPECT_FALSE(modes.mouseReporting) << s->dump();
     }
+
+    s->type("fg\r");
+    ASSERT_NO_FATAL_FAILURE(expectBackWhole(*s, before, beforeText));
+    s->send("\x03");
+    expectEnded(*s);
+}
+
+// "bg" while the shell holds the terminal: the job runs on without taking it (no screen, no
+// modes set, which would stop it on SIGTTOU; mouse reporting off even when a SIGSTOP left it
+// on), and "fg" brings it back.
+TEST_P(StoppedAsAJob, ContinuedInTheBackgroundLeavesTheShellAloneUntilFg) {
+    const Stop& c = GetParam();
+    auto s = startAsJob();
+    ASSERT_NO_FATAL_FAILURE(openFileDialog(*s));
+    const ScreenCells before = snapshot(*s);
+    const std::string beforeText = s->screenText();
+    c.stop(*s, jobPid());
+    ASSERT_TRUE(s->waitForText("job_shell$"));
+    s->settle();
+    const TerminalModes stopped = s->modes();
+
+    s->type("bg\r");
+    ASSERT_TRUE(s->waitForText("job_shell: continued"));
+    s->settle(500ms);
+    EXPECT_NE(processState(jobPid()), 'T') << "stopped again\n" << s->dump();
+    const TerminalModes modes = s->modes();
+    EXPECT_EQ(modes.altScreen, stopped.altScreen) << s->dump();
+    EXPECT_FALSE(modes.mouseReporting) << "clicks would reach the shell as bytes\n" << s->dump();
+    EXPECT_TRUE(s->find("job_shell: continued")) << "the shell's screen stays\n" << s->dump();
+    EXPECT_TRUE(s->lineSettings().c_lflag & ICANON) << s->dump();
 
     s->type("fg\r");
     ASSERT_NO_FATAL_FAILURE(expectBackWhole(*s, before, beforeText));

@@ -1,5 +1,5 @@
-// The routing of input: the click machine on its own, the bell for keys nothing used, and the
-// menu bar hit where its layout puts it.
+// The routing of input: the click machine on its own, the bell for keys nothing used, input
+// that waits handled as one batch, and the menu bar hit where its layout puts it.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -166,6 +166,33 @@ TEST(Routing, OnlyAKeyThatNothingUsedRingsTheBell) {
         r.form.show();
         EXPECT_EQ(r.backend.bells(), c.bells) << c.name;
     }
+}
+
+// Input that waits is one batch: its keys take their effects in order, a message box that one
+// of them opens and another closes takes only its own keys and leaves the rest to the window
+// below, and the screen is painted once, when the batch is over.
+TEST(Routing, InputThatWaitsIsHandledInOrderAndPaintedOnceAfterIt) {
+    Routed r;
+    r.form.load();
+    int answer = 0;
+    r.form.cmdGo.onClick = [&] {
+        r.form.log += "go;";
+        answer = r.app.msgBox("Sure?", msgbox::OkCancel, "Routed");
+    };
+    r.backend.type("ab").key(Key::Tab).key(Key::Tab).key(Key::Enter);  // Go: the box opens
+    r.backend.key(Key::Right).key(Key::Enter);                         // Cancel: it closes
+    r.backend.key(Key::Tab, mod::Shift).key(Key::Tab, mod::Shift).type("c");
+    r.backend.then([&] {
+        EXPECT_EQ(r.backend.presentCount(), 1) << "one paint, after the batch";
+        EXPECT_EQ(r.form.log, "go;");
+        EXPECT_EQ(answer, msgbox::Cancel);
+        EXPECT_EQ(r.form.txtName.text(), "abc");
+        EXPECT_TRUE(findText(r.backend.screen(), "abc"));
+        EXPECT_FALSE(findText(r.backend.screen(), "Sure?"));
+        r.form.hide();
+    });
+    r.backend.event(Event::mouse(MouseAction::Move, 0, 0));
+    r.form.show();
 }
 
 TEST(Routing, TheMenuBarIsHitWhereItsLayoutPutsIt) {

@@ -401,6 +401,7 @@ TEST_F(TerminalTest, CtrlLPaintsEverythingAndCtrlCQuits) {
 
     pty.send("\x0ck");
     EXPECT_EQ(forms::describe(t.nextEvent()), "Key Char 'k'") << "Ctrl+L is no event";
+    t.present(sampleScreen());  // the loop's paint after the input it took
     pty.waitQuiet();
     vt.feed(pty.output().substr(painted));
     EXPECT_EQ(vt.row(2, 8), "XXXXXXXX");
