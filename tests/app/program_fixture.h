@@ -35,7 +35,7 @@ struct ProgramFixture {
     void useCrew(const crew::CrewTable& table, const std::string& bomberName) {
         program.crewTable = table;
         program.frmMainMenu.setCaption("BOMBER: " + text::fromCp437(bomberName));
-        program.frmMainMenu.control(7).setEnabled(true);
+        program.frmMainMenu.mnuView.setEnabled(true);
     }
 
     // Puts the crew of a whole save image in place, as a successful Open of that file does.

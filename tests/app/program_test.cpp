@@ -125,7 +125,7 @@ TEST(MainWindow, ViewCannotBeOpenedUntilALoadThenItCan) {
         .key(Key::Escape)
         .then([&] { f.clickOn("View"); })
         .then([&] { EXPECT_FALSE(f.shows("Active Crew")); })
-        .then([&] { f.program.frmMainMenu.control(7).setEnabled(true); })
+        .then([&] { f.program.frmMainMenu.mnuView.setEnabled(true); })
         .then([&] { f.clickOn("View"); })
         .then([&] {
             for (const char* item : {"Active Crew", "Hospital", "Print Active", "Print Hospital",
@@ -146,7 +146,7 @@ TEST(MainWindow, PageBreakTogglesItsCheckMark) {
     ProgramFixture f;
     f.startUp();
     auto& m = f.program.frmMainMenu;
-    m.control(7).setEnabled(true);
+    m.mnuView.setEnabled(true);
     auto choosePageBreak = [&] {
         f.backend.then([&] { f.clickOn("View"); }).then([&] { f.clickOn("Page Break"); });
     };
