@@ -19,10 +19,7 @@ Program::Program(forms::Backend& backend, sys::Printer& printer_, std::string st
       frmGetFile(app, startDirectory),
       frmMainMenu(app, {.crewTable = crewTable,
                         .tables = tables,
-                        .frmGetFile = frmGetFile,
-                        .frmAbout = frmAbout,
-                        .frmCrewStat = frmCrewStat,
-                        .frmHospital = frmHospital,
+                        .windows = windowList,
                         .reportInput = [this] { return reportInput(); }}),
       frmAbout(app),
       frmCrewStat(app, crewTable, tables, [this] { return reportInput(); }),
@@ -39,11 +36,15 @@ print::ReportInput Program::reportInput() {
             .messages = messages};
 }
 
+void Program::setScreenSettings() {
+    app.setSetting(forms::setting::ActiveTitleBack, 5);
+    app.setSetting(forms::setting::DesktopBack, 1);
+}
+
 int Program::run() {
     DialogsLoaded = LoadDialogs();
     if (!DialogsLoaded) return 1;
-    app.setSetting(forms::setting::ActiveTitleBack, 5);
-    app.setSetting(forms::setting::DesktopBack, 1);
+    setScreenSettings();
     frmMainMenu.show(forms::ShowMode::Modal);
     CloseDialogs();
     return 0;

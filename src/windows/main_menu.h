@@ -12,25 +12,16 @@
 #include "forms/menu.h"
 #include "print/report.h"
 
-namespace filedlg {
-class GetFile;
-}
-
 namespace windows {
 
-class About;
-class CrewStat;
-class Hospital;
+struct WindowList;
 
 // What the main window's commands reach: the crew table that Open fills, the fixed tables, the
-// other windows, and what a report is made from at the moment of printing.
+// other windows (window_list.h), and what a report is made from at the moment of printing.
 struct MainMenuLinks {
     crew::CrewTable& crewTable;
     const crew::FixedTables& tables;
-    filedlg::GetFile& frmGetFile;
-    About& frmAbout;
-    CrewStat& frmCrewStat;
-    Hospital& frmHospital;
+    const WindowList& windows;
     std::function<print::ReportInput()> reportInput;
 };
 

@@ -27,8 +27,7 @@ struct ProgramFixture {
     // What start-up does before it shows the main window, without showing it.
     void startUp() {
         ASSERT_TRUE(program.LoadDialogs());
-        program.app.setSetting(16, 5);
-        program.app.setSetting(5, 1);
+        program.setScreenSettings();
     }
 
     // Puts a crew in place as a successful Open does.
