@@ -21,11 +21,12 @@ public:
     // handler has its event.
     Handler onChange;
 
+protected:
+    // The toolkit's hooks (control.h).
     void paint(Painter& p, bool focused) override;
     void mouseClick(int, int) override {}
     void mouseDoubleClick(int, int) override {}
 
-protected:
     int rowCount() const override { return 1; }
     std::string rowText(int) const override { return "/"; }
 };

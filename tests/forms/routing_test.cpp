@@ -11,6 +11,7 @@
 #include "forms/command_button.h"
 #include "forms/form.h"
 #include "forms/headless.h"
+#include "forms/internals.h"
 #include "forms/list_box.h"
 #include "forms/menu.h"
 #include "forms/text_box.h"
@@ -152,7 +153,7 @@ TEST(Routing, OnlyAKeyThatNothingUsedRingsTheBell) {
          [](HeadlessBackend& b, RoutedForm&) { b.key(Key::F1).type("x").key(Key::Escape); }, 1},
         {"the wheel, clicks and double clicks anywhere",
          [](HeadlessBackend& b, RoutedForm& f) {
-             const Rect in = f.lstItems.innerRect();
+             const Rect in = Internals::innerRect(f.lstItems);
              b.wheel(in.x, in.y, true).click(0, 0).doubleClick(in.x, in.y).click(50, 12);
          },
          0},
@@ -171,7 +172,7 @@ TEST(Routing, OnlyAKeyThatNothingUsedRingsTheBell) {
 TEST(Routing, TheMenuBarIsHitWhereItsLayoutPutsIt) {
     Routed r;
     r.form.load();
-    MenuBar bar(r.form.menuItems());
+    MenuBar bar(Internals::menuItems(r.form));
     bar.layout(10, 40, 3);  // " File " at 10..15, " Edit " at 16..21; nothing painted
     MenuItem* chosen = nullptr;
     EXPECT_TRUE(bar.press(16, 3, chosen));
