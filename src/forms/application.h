@@ -48,7 +48,7 @@ public:
     Form* activeForm() const;
 
     // Every form made on this application and not yet destroyed, in the order they were made.
-    const std::vector<Form*>& forms() const { return forms_; }
+    const std::vector<Form*>& allForms() const { return forms_; }
 
     const Screen& screen() const { return screen_; }
     // Composes the screen from the desktop and the shown forms and presents it.

@@ -46,10 +46,10 @@ TEST(StartUp, EveryWindowIsLoadedInOrderAndUnloadedAtTheEnd) {
     ProgramFixture f;
     // Every form made on the program's toolkit is one of its listed windows.
     const auto listed = f.program.windowList.inLoadOrder();
-    for (const forms::Form* made : f.program.app.forms())
+    for (const forms::Form* made : f.program.app.allForms())
         EXPECT_NE(std::find(listed.begin(), listed.end(), made), listed.end())
             << made->name() << " is left out of the window list";
-    EXPECT_EQ(f.program.app.forms().size(), listed.size());
+    EXPECT_EQ(f.program.app.allForms().size(), listed.size());
     std::vector<std::string> loads;
     f.program.beforeLoad = [&](const forms::Form& form) { loads.push_back(form.name()); };
     ASSERT_TRUE(f.program.LoadDialogs());
