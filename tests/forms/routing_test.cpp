@@ -136,6 +136,8 @@ TEST(Routing, OnlyAKeyThatNothingUsedRingsTheBell) {
          [](HeadlessBackend& b, RoutedForm&) { b.key(Key::Tab).key(Key::Tab).key(Key::F2); }, 1},
         {"Esc with no cancel button", [](HeadlessBackend& b, RoutedForm&) { b.key(Key::Escape); },
          1},
+        {"F4 without Ctrl, which closes nothing",
+         [](HeadlessBackend& b, RoutedForm&) { b.key(Key::F4).key(Key::F4, mod::Shift); }, 2},
         {"Shift+Left, which the text box leaves",
          [](HeadlessBackend& b, RoutedForm&) { b.key(Key::Left, mod::Shift); }, 1},
         {"typing and moving in the text box",
@@ -167,6 +169,13 @@ TEST(Routing, OnlyAKeyThatNothingUsedRingsTheBell) {
         r.form.show();
         EXPECT_EQ(r.backend.bells(), c.bells) << c.name;
     }
+}
+
+TEST(Routing, KeysAndEventsReadInFailureMessages) {
+    EXPECT_EQ(testing::PrintToString(Key::F10), "F10");
+    EXPECT_EQ(testing::PrintToString(Event::keyPress(Key::F4, mod::Ctrl)), "Key Ctrl+F4");
+    EXPECT_EQ(testing::PrintToString(Event::mouse(MouseAction::Press, 3, 4)),
+              "Mouse Press 3,4 button 0");
 }
 
 TEST(Routing, TheMenuBarIsHitWhereItsLayoutPutsIt) {
