@@ -67,7 +67,6 @@ protected:
     // its public part too). Windows reach none of it; tests and benchmarks go through
     // forms/internals.h.
     friend class Form;
-    friend class Application;
     friend struct Internals;
 
     virtual bool canFocus() const { return false; }

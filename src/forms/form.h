@@ -112,7 +112,6 @@ private:
     friend class Control;
     friend class CommandButton;
     friend class PropertyList;
-    friend class MessageBoxForm;
     friend struct Internals;
 
     int registerControl(Control& c);
