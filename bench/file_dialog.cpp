@@ -14,6 +14,7 @@
 #include "bench_tree.h"
 #include "filedlg/file_open.h"
 #include "forms/headless.h"
+#include "forms/internals.h"
 #include "printer/capture_printer.h"
 
 namespace {
@@ -84,7 +85,7 @@ void moveHighlight(benchmark::State& state, const std::string& dir) {
     bool forward = true;
     for (auto _ : state) {
         // Down then Up keeps the highlight near the top for any number of iterations.
-        dlg.keyEvent(forward ? down : up);
+        forms::Internals::keyEvent(dlg, forward ? down : up);
         s.program.app.repaint();
         forward = !forward;
     }

@@ -16,6 +16,7 @@
 #include "forms/application.h"
 #include "forms/form.h"
 #include "forms/headless.h"
+#include "forms/internals.h"
 #include "forms/text_box.h"
 #include "printer/capture_printer.h"
 
@@ -39,14 +40,14 @@ void keyInBox(benchmark::State& state, bool atStart) {
     BoxForm form(app);
     form.txtFile.setText(std::string(static_cast<std::size_t>(state.range(0)), 'a'));
     form.show(forms::ShowMode::Modeless);
-    if (atStart) form.keyEvent(forms::Event::keyPress(forms::Key::Home));
+    if (atStart) forms::Internals::keyEvent(form, forms::Event::keyPress(forms::Key::Home));
     app.repaint();
     const auto x = forms::Event::character(U'x');
     const auto back = forms::Event::keyPress(forms::Key::Backspace);
     for (auto _ : state) {
-        form.keyEvent(x);
+        forms::Internals::keyEvent(form, x);
         app.repaint();
-        form.keyEvent(back);
+        forms::Internals::keyEvent(form, back);
         app.repaint();
     }
     state.SetItemsProcessed(2 * state.iterations());  // keys

@@ -5,16 +5,12 @@ namespace app {
 
 bool Program::LoadDialogs() {
     const auto failure = forms::trapError([this] {
-        auto load = [this](forms::Form& f) {
-            if (beforeLoad) beforeLoad(f);
-            f.load();
-        };
-        load(frmGetFile);
-        frmGetFile.keepLoaded();
-        load(frmMainMenu);
-        load(frmAbout);
-        load(frmCrewStat);
-        load(frmHospital);
+        for (forms::Form* f : windowList.inLoadOrder()) {
+            if (beforeLoad) beforeLoad(*f);
+            f->load();
+            // The file dialog keeps its directory and pattern from one use to the next.
+            if (f == &frmGetFile) frmGetFile.keepLoaded();
+        }
     });
     if (!failure) return true;
     const int number = *failure;
@@ -26,11 +22,8 @@ bool Program::LoadDialogs() {
 }
 
 void Program::CloseDialogs() {
-    frmGetFile.unload();
-    frmMainMenu.unload();
-    frmAbout.unload();
-    frmCrewStat.unload();
-    frmHospital.unload();
+    for (forms::Form* f : windowList.inLoadOrder())
+        f->unload();
 }
 
 }  // namespace app

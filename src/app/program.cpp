@@ -20,10 +20,7 @@ Program::Program(forms::Backend& backend, sys::Printer& printer_, std::string st
       frmGetFile(app, startDirectory),
       frmMainMenu(app, {.crewTable = crewTable,
                         .tables = tables,
-                        .frmGetFile = frmGetFile,
-                        .frmAbout = frmAbout,
-                        .frmCrewStat = frmCrewStat,
-                        .frmHospital = frmHospital,
+                        .windows = windowList,
                         .reportInput = [this] { return reportInput(); }}),
       frmAbout(app),
       frmCrewStat(app, crewTable, tables, [this] { return reportInput(); }),
@@ -49,11 +46,15 @@ void Program::openStartFile() {
     frmMainMenu.openSaveFile("", startFile);
 }
 
+void Program::setScreenSettings() {
+    app.setSetting(forms::setting::ActiveTitleBack, 5);
+    app.setSetting(forms::setting::DesktopBack, 1);
+}
+
 int Program::run() {
     DialogsLoaded = LoadDialogs();
     if (!DialogsLoaded) return 1;
-    app.setSetting(forms::setting::ActiveTitleBack, 5);
-    app.setSetting(forms::setting::DesktopBack, 1);
+    setScreenSettings();
     if (!startFile.empty()) {
         frmMainMenu.show(forms::ShowMode::Modeless);
         openStartFile();

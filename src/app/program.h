@@ -17,6 +17,7 @@
 #include "windows/crew_stat.h"
 #include "windows/hospital.h"
 #include "windows/main_menu.h"
+#include "windows/window_list.h"
 
 namespace app {
 
@@ -39,9 +40,12 @@ public:
 
     void openStartFile();
 
-    // Loads the five windows; false after the failure message was shown.
+    // Loads the windows of `windowList`; false after the failure message was shown.
     bool LoadDialogs();
     void CloseDialogs();
+    // The screen-wide settings start-up makes before the main window is shown: the desktop
+    // blue, the active window's title bar magenta.
+    void setScreenSettings();
 
     int msgBox(const std::string& text, int style, const std::string& title) {
         return app.msgBox(text, style, title);
@@ -68,6 +72,9 @@ public:
     windows::About frmAbout;
     windows::CrewStat frmCrewStat;
     windows::Hospital frmHospital;
+    // Every window above, once; whatever loads, unloads or links windows goes through it.
+    const windows::WindowList windowList{frmGetFile, frmMainMenu, frmAbout, frmCrewStat,
+                                         frmHospital};
 };
 
 }  // namespace app

@@ -24,14 +24,14 @@ public:
     // in.
     GetFile(forms::Application& app, std::string startDirectory);
 
-    forms::Label lblFile{*this, "lblFile"};              // 1
-    forms::TextBox txtFile{*this, "txtFile"};            // 2
-    forms::CommandButton cmdOK{*this, "cmdOK"};          // 3
-    forms::CommandButton cmdCancel{*this, "cmdCancel"};  // 4
-    forms::FileListBox filList{*this, "filList"};        // 5
-    forms::Label lblPath{*this, "lblPath"};              // 6
-    forms::DirListBox dirList{*this, "dirList"};         // 7
-    forms::DriveListBox drvList{*this, "drvList"};       // 8
+    forms::Label lblFile{*this, "lblFile"};
+    forms::TextBox txtFile{*this, "txtFile"};
+    forms::CommandButton cmdOK{*this, "cmdOK"};
+    forms::CommandButton cmdCancel{*this, "cmdCancel"};
+    forms::FileListBox filList{*this, "filList"};
+    forms::Label lblPath{*this, "lblPath"};
+    forms::DirListBox dirList{*this, "dirList"};
+    forms::DriveListBox drvList{*this, "drvList"};
 
     // Reads the open directory again for a new showing, so that the lists show it as it is
     // now, not as it was when the window was last hidden. A directory that vanished meanwhile

@@ -47,6 +47,9 @@ public:
     // The form that takes input now: the top of the stack of shown forms.
     Form* activeForm() const;
 
+    // Every form made on this application and not yet destroyed, in the order they were made.
+    const std::vector<Form*>& allForms() const { return forms_; }
+
     const Screen& screen() const { return screen_; }
     // Composes the screen from the desktop and the shown forms and presents it.
     void repaint();
@@ -55,6 +58,8 @@ public:
     void beforeEvent();
 
     // --- for forms ---
+    void addForm(Form& f) { forms_.push_back(&f); }
+    void removeForm(Form& f) { std::erase(forms_, &f); }
     void runModal(Form& f);
     void pushShown(Form& f);
     void removeShown(Form& f);
@@ -81,6 +86,7 @@ private:
     Backend& backend_;
     Screen screen_;
     ScreenSettings settings_;
+    std::vector<Form*> forms_;
     std::vector<Form*> shown_;  // bottom to top
     bool keysShown_ = false;
 

@@ -21,6 +21,8 @@ public:
     void press();
     Handler onClick;
 
+protected:
+    // The toolkit's hooks (control.h).
     bool canFocus() const override { return true; }
     void paint(Painter& p, bool focused) override;
     bool key(const Event& e) override;

@@ -61,7 +61,14 @@ public:
     void setFocus();
     Handler onGotFocus;
 
-    // --- for the toolkit ---
+protected:
+    // What only the toolkit calls: the form routes input and painting to its controls through
+    // these, and a kind of control overrides the ones it needs (keeping its overrides out of
+    // its public part too). Windows reach none of it; tests and benchmarks go through
+    // forms/internals.h.
+    friend class Form;
+    friend struct Internals;
+
     virtual bool canFocus() const { return false; }
     // The control's rectangle on the screen, and the area its children are measured from.
     Rect screenRect() const;
@@ -86,7 +93,6 @@ public:
     // properties taken together.
     virtual void afterDesign() {}
 
-protected:
     Application& app() const;
     // The row the control's own properties join; see property.h for the rules they keep.
     PropertyList& properties() { return props_; }

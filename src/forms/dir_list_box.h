@@ -37,10 +37,11 @@ public:
 
     Handler onChange;
 
+protected:
+    // The toolkit's hooks (control.h).
     bool key(const Event& e) override;
     void afterDesign() override { highlightOpen(); }
 
-protected:
     int rowCount() const override;
     std::string rowText(int row) const override;
     void userActivate() override;

@@ -33,6 +33,8 @@ public:
         source_ = std::move(source);
     }
 
+protected:
+    // The toolkit's hooks (control.h).
     void paint(Painter& p, bool focused) override;
     // F4, Alt+Down and Alt+Up drop the list down; the other keys are a one-row list's.
     bool key(const Event& e) override;
@@ -40,7 +42,6 @@ public:
     void mouseClick(int, int) override { dropDown(); }
     void mouseDoubleClick(int, int) override { dropDown(); }
 
-protected:
     int rowCount() const override { return 1; }
     std::string rowText(int) const override { return place_.label; }
     void resetOwn() override;

@@ -1,6 +1,7 @@
 #include "forms/event.h"
 
 #include <array>
+#include <ostream>
 
 #include "text/utf8.h"
 
@@ -17,6 +18,11 @@ constexpr std::array<const char*, 4> kReasons = {"EndOfInput", "Terminate", "Han
 
 }  // namespace
 
+std::string keyName(Key k) {
+    const auto index = static_cast<std::size_t>(k);
+    return index < kKeyNames.size() ? kKeyNames[index] : "Key" + std::to_string(index);
+}
+
 std::string describe(const Event& e) {
     std::string s;
     switch (e.type) {
@@ -25,7 +31,7 @@ std::string describe(const Event& e) {
             if (e.mods & mod::Ctrl) s += "Ctrl+";
             if (e.mods & mod::Alt) s += "Alt+";
             if (e.mods & mod::Shift) s += "Shift+";
-            s += kKeyNames[static_cast<std::size_t>(e.key)];
+            s += keyName(e.key);
             if (e.key == Key::Char) s += " '" + text::toUtf8(e.ch) + "'";
             break;
         case Event::Type::Mouse:
@@ -38,6 +44,14 @@ std::string describe(const Event& e) {
             break;
     }
     return s;
+}
+
+void PrintTo(const Event& e, std::ostream* os) {
+    *os << describe(e);
+}
+
+void PrintTo(Key k, std::ostream* os) {
+    *os << keyName(k);
 }
 
 }  // namespace forms

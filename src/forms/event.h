@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <iosfwd>
 #include <string>
 
 namespace forms {
@@ -101,5 +102,11 @@ struct Event {
 
 // A readable form of an event, for test failures and traces ("Key F10", "Mouse Press 3,4").
 std::string describe(const Event& e);
+// A key's name ("F10", "Char").
+std::string keyName(Key k);
+
+// GoogleTest prints keys and events in its failure messages by these, found by their namespace.
+void PrintTo(const Event& e, std::ostream* os);
+void PrintTo(Key k, std::ostream* os);
 
 }  // namespace forms

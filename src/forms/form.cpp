@@ -22,10 +22,13 @@ namespace forms {
 
 // --- Controls: each registers itself, in declaration order, as it is built ---
 
-Form::Form(Application& app, std::string name) : app_(app), name_(std::move(name)) {}
+Form::Form(Application& app, std::string name) : app_(app), name_(std::move(name)) {
+    app_.addForm(*this);
+}
 
 Form::~Form() {
     app_.removeShown(*this);
+    app_.removeForm(*this);
 }
 
 int Form::registerControl(Control& c) {

@@ -97,7 +97,25 @@ public:
     CommandButton* cancelButton() const;
     Control* focused() const { return focused_; }
 
-    // --- for the toolkit ---
+protected:
+    // Sets every property from the window's design table. Handlers are bound once, in the
+    // constructor of the concrete form, because they belong to the design, not the instance.
+    virtual void design() = 0;
+    // A key for the form before its focused control sees it; true when used.
+    virtual bool previewKey(const Event&) { return false; }
+    // A left-button press for the form before its menus see it; true when used.
+    virtual bool previewPress(int, int) { return false; }
+
+private:
+    // What only the toolkit calls: its controls, their properties and the application reach
+    // the form through these. Windows reach none of it; tests and benchmarks go through
+    // forms/internals.h.
+    friend class Application;
+    friend class Control;
+    friend class CommandButton;
+    friend class PropertyList;
+    friend struct Internals;
+
     int registerControl(Control& c);
     void ensureLoaded();
     void setDefaultButton(CommandButton* b);
@@ -123,16 +141,6 @@ public:
     bool onControlBox(int x, int y) const;
     std::vector<MenuItem*> menuItems() const;
 
-protected:
-    // Sets every property from the window's design table. Handlers are bound once, in the
-    // constructor of the concrete form, because they belong to the design, not the instance.
-    virtual void design() = 0;
-    // A key for the form before its focused control sees it; true when used.
-    virtual bool previewKey(const Event&) { return false; }
-    // A left-button press for the form before its menus see it; true when used.
-    virtual bool previewPress(int, int) { return false; }
-
-private:
     // Reading anything of an unloaded form loads it, as its first use does.
     void touch() const { props_.load(); }
     // The stages of keyEvent(); each returns whether it used the key.

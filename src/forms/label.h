@@ -13,6 +13,8 @@ public:
     bool autoSize() const;
     void setAutoSize(bool v);  // the label takes the width of its caption
 
+protected:
+    // The toolkit's hooks (control.h).
     void paint(Painter& p, bool focused) override;
 
 private:
@@ -26,6 +28,9 @@ public:
     using Control::Control;
     const std::string& caption() const;
     void setCaption(std::string v);
+
+protected:
+    // The toolkit's hooks (control.h).
     Rect innerRect() const override { return screenRect().inset(1); }
     void paint(Painter& p, bool focused) override;
 

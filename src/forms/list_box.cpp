@@ -62,22 +62,23 @@ int ListControl::rowAt(int y) const {
 bool ListControl::key(const Event& e) {
     const int count = rowCount();
     const int page = std::max(1, visibleRows() - 1);
-    int next = index_;
+    // With no row selected yet, every move lands on the first.
+    const auto from = [this](int step) { return index_ < 0 ? 0 : index_ + step; };
+    int next = 0;
     switch (e.key) {
         case Key::Up:
-            next = index_ < 0 ? 0 : index_ - 1;
+            next = from(-1);
             break;
         case Key::Down:
-            next = index_ < 0 ? 0 : index_ + 1;
+            next = from(1);
             break;
         case Key::PageUp:
-            next = index_ < 0 ? 0 : index_ - page;
+            next = from(-page);
             break;
         case Key::PageDown:
-            next = index_ < 0 ? 0 : index_ + page;
+            next = from(page);
             break;
-        case Key::Home:
-            next = 0;
+        case Key::Home:  // the first row, as `next` starts
             break;
         case Key::End:
             next = count - 1;

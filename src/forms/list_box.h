@@ -19,6 +19,8 @@ public:
     Handler onClick;
     Handler onDblClick;
 
+protected:
+    // The toolkit's hooks (control.h).
     bool canFocus() const override { return true; }
     Rect innerRect() const override { return screenRect().inset(1); }
     void paint(Painter& p, bool focused) override;
@@ -27,7 +29,6 @@ public:
     void mouseDoubleClick(int x, int y) override;
     void mouseWheel(int delta) override;
 
-protected:
     virtual int rowCount() const = 0;
     virtual std::string rowText(int row) const = 0;
     // The user picked a row: select it and raise Click.

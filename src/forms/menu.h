@@ -22,6 +22,8 @@ public:
     void setChecked(bool v);
     Handler onClick;
 
+protected:
+    // The toolkit's hooks (control.h).
     void paint(Painter&, bool) override {}
 
 private:

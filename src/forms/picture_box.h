@@ -20,13 +20,14 @@ public:
     // The lines now on show, top to bottom.
     const std::vector<std::string>& lines() const;
 
+protected:
+    // The toolkit's hooks (control.h).
     bool canFocus() const override { return true; }
     Rect innerRect() const override {
         return border_.stored() ? screenRect().inset(1) : screenRect();
     }
     void paint(Painter& p, bool focused) override;
 
-protected:
     void resetOwn() override { lines_.clear(); }
 
 private:

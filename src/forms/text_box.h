@@ -32,12 +32,13 @@ public:
     int firstShown() const { return scroll_; }
     Handler onChange;
 
+protected:
+    // The toolkit's hooks (control.h).
     bool canFocus() const override { return true; }
     void paint(Painter& p, bool focused) override;
     bool key(const Event& e) override;
     void mouseClick(int x, int y) override;
 
-protected:
     void resetOwn() override;
 
 private:

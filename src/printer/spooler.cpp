@@ -140,7 +140,7 @@ public:
 
     ~SpoolerJob() override {
         try {
-            close();
+            SpoolerJob::close();  // no virtual dispatch while destroying
         } catch (...) {
             // An error path is already unwinding and has its own message to show; the lines
             // sent so far are in the queue.

@@ -12,15 +12,15 @@ class About : public forms::Form {
 public:
     explicit About(forms::Application& app);
 
-    forms::PictureBox Picture1{*this, "Picture1"};  // 1
-    forms::Label Label1{*this, "Label1"};           // 2
-    forms::Label Label2{*this, "Label2"};           // 3
-    forms::Label Label3{*this, "Label3"};           // 4
-    forms::Label Label4{*this, "Label4"};           // 5
-    forms::Frame Frame1{*this, "Frame1"};           // 6
-    forms::CommandButton cmdOK{*this, "cmdOK"};     // 7
-    forms::Label Label5{*this, "Label5"};           // 8
-    forms::Label Label6{*this, "Label6"};           // 9
+    forms::PictureBox Picture1{*this, "Picture1"};
+    forms::Label Label1{*this, "Label1"};
+    forms::Label Label2{*this, "Label2"};
+    forms::Label Label3{*this, "Label3"};
+    forms::Label Label4{*this, "Label4"};
+    forms::Frame Frame1{*this, "Frame1"};
+    forms::CommandButton cmdOK{*this, "cmdOK"};
+    forms::Label Label5{*this, "Label5"};
+    forms::Label Label6{*this, "Label6"};
 
 protected:
     void design() override;

@@ -25,40 +25,40 @@ public:
     // shows it modally; returns once the window has been closed.
     void ShowCrewStatus(int position, int viewMode);
 
-    forms::Frame Frame1{*this, "Frame1"};                // 1
-    forms::Label lblNameRank{*this, "lblNameRank"};      // 2
-    forms::Label Label1{*this, "Label1"};                // 3
-    forms::Frame Frame2{*this, "Frame2"};                // 4
-    forms::Label lblStatus{*this, "lblStatus"};          // 5
-    forms::Label Label2{*this, "Label2"};                // 6
-    forms::Frame Frame3{*this, "Frame3"};                // 7
-    forms::Frame Frame4{*this, "Frame4"};                // 8
-    forms::Label Label3{*this, "Label3"};                // 9
-    forms::Label lblMorale{*this, "lblMorale"};          // 10
-    forms::Label lblMissions{*this, "lblMissions"};      // 11
-    forms::Label Label4{*this, "Label4"};                // 12
-    forms::Frame Frame5{*this, "Frame5"};                // 13
-    forms::Frame Frame6{*this, "Frame6"};                // 14
-    forms::Frame Frame7{*this, "Frame7"};                // 15
-    forms::Frame Frame8{*this, "Frame8"};                // 16
-    forms::Label Label5{*this, "Label5"};                // 17
-    forms::Label Label6{*this, "Label6"};                // 18
-    forms::Label Label7{*this, "Label7"};                // 19
-    forms::Frame Frame9{*this, "Frame9"};                // 20
-    forms::Label Label8{*this, "Label8"};                // 21
-    forms::Frame Frame10{*this, "Frame10"};              // 22
-    forms::Label Label9{*this, "Label9"};                // 23
-    forms::PictureBox pctMedals{*this, "pctMedals"};     // 24
-    forms::Label Label10{*this, "Label10"};              // 25
-    forms::Label Label11{*this, "Label11"};              // 26
-    forms::Label lblHealth{*this, "lblHealth"};          // 27
-    forms::Label lblMedical{*this, "lblMedical"};        // 28
-    forms::Label lblNavigation{*this, "lblNavigation"};  // 29
-    forms::Label lblPiloting{*this, "lblPiloting"};      // 30
-    forms::Label lblBombing{*this, "lblBombing"};        // 31
-    forms::Label lblGunnery{*this, "lblGunnery"};        // 32
-    forms::CommandButton cmdPrint{*this, "cmdPrint"};    // 33
-    forms::CommandButton cmdExit{*this, "cmdExit"};      // 34
+    forms::Frame Frame1{*this, "Frame1"};
+    forms::Label lblNameRank{*this, "lblNameRank"};
+    forms::Label Label1{*this, "Label1"};
+    forms::Frame Frame2{*this, "Frame2"};
+    forms::Label lblStatus{*this, "lblStatus"};
+    forms::Label Label2{*this, "Label2"};
+    forms::Frame Frame3{*this, "Frame3"};
+    forms::Frame Frame4{*this, "Frame4"};
+    forms::Label Label3{*this, "Label3"};
+    forms::Label lblMorale{*this, "lblMorale"};
+    forms::Label lblMissions{*this, "lblMissions"};
+    forms::Label Label4{*this, "Label4"};
+    forms::Frame Frame5{*this, "Frame5"};
+    forms::Frame Frame6{*this, "Frame6"};
+    forms::Frame Frame7{*this, "Frame7"};
+    forms::Frame Frame8{*this, "Frame8"};
+    forms::Label Label5{*this, "Label5"};
+    forms::Label Label6{*this, "Label6"};
+    forms::Label Label7{*this, "Label7"};
+    forms::Frame Frame9{*this, "Frame9"};
+    forms::Label Label8{*this, "Label8"};
+    forms::Frame Frame10{*this, "Frame10"};
+    forms::Label Label9{*this, "Label9"};
+    forms::PictureBox pctMedals{*this, "pctMedals"};
+    forms::Label Label10{*this, "Label10"};
+    forms::Label Label11{*this, "Label11"};
+    forms::Label lblHealth{*this, "lblHealth"};
+    forms::Label lblMedical{*this, "lblMedical"};
+    forms::Label lblNavigation{*this, "lblNavigation"};
+    forms::Label lblPiloting{*this, "lblPiloting"};
+    forms::Label lblBombing{*this, "lblBombing"};
+    forms::Label lblGunnery{*this, "lblGunnery"};
+    forms::CommandButton cmdPrint{*this, "cmdPrint"};
+    forms::CommandButton cmdExit{*this, "cmdExit"};
 
 protected:
     void design() override;

@@ -11,6 +11,7 @@
 #include "system/fileops.h"
 #include "text/cp437.h"
 #include "windows/main_menu.h"
+#include "windows/window_list.h"
 
 namespace windows {
 namespace {
@@ -39,7 +40,7 @@ std::string baseName(const std::string& name) {
 
 void MainMenu::mnuOpen_Click() {
     std::string dir;
-    const std::string fileName = chooseSaveFile(links_.frmGetFile, "Open", dir);
+    const std::string fileName = chooseSaveFile(links_.windows.frmGetFile, "Open", dir);
     if (fileName.empty()) return;
     openSaveFile(dir, fileName);
 }
@@ -57,7 +58,7 @@ void MainMenu::openSaveFile(const std::string& dir, const std::string& fileName)
 
 void MainMenu::mnuDelete_Click() {
     std::string dir;
-    const std::string fileName = chooseSaveFile(links_.frmGetFile, "Delete", dir);
+    const std::string fileName = chooseSaveFile(links_.windows.frmGetFile, "Delete", dir);
     if (fileName.empty()) return;
     // The name is resolved once, before the question: OK removes the file the user was asked
     // about, never another that answers to the same name by then. When the entry found is spelt
@@ -75,7 +76,7 @@ void MainMenu::mnuDelete_Click() {
         app().msgBox(forms::standardText(e.number()), forms::msgbox::OkOnly, "Delete Error");
     }
     // The dialog stays loaded while hidden; its next showing must not list the file.
-    links_.frmGetFile.filList.refresh();
+    links_.windows.frmGetFile.filList.refresh();
 }
 
 }  // namespace windows

@@ -34,14 +34,14 @@ public:
     // leave it.
     void ShowHospital();
 
-    forms::ListBox lstHospital{*this, "lstHospital"};  // 1
-    forms::CommandButton cmdView{*this, "cmdView"};    // 2
-    forms::CommandButton cmdExit{*this, "cmdExit"};    // 3
-    forms::Frame Frame1{*this, "Frame1"};              // 4
-    forms::Label lblStation{*this, "lblStation"};      // 5
-    forms::Frame Frame2{*this, "Frame2"};              // 6
-    forms::Label Label2{*this, "Label2"};              // 7
-    forms::Label lblWounded{*this, "lblWounded"};      // 8
+    forms::ListBox lstHospital{*this, "lstHospital"};
+    forms::CommandButton cmdView{*this, "cmdView"};
+    forms::CommandButton cmdExit{*this, "cmdExit"};
+    forms::Frame Frame1{*this, "Frame1"};
+    forms::Label lblStation{*this, "lblStation"};
+    forms::Frame Frame2{*this, "Frame2"};
+    forms::Label Label2{*this, "Label2"};
+    forms::Label lblWounded{*this, "lblWounded"};
 
 protected:
     void design() override;

@@ -12,25 +12,16 @@
 #include "forms/menu.h"
 #include "print/report.h"
 
-namespace filedlg {
-class GetFile;
-}
-
 namespace windows {
 
-class About;
-class CrewStat;
-class Hospital;
+struct WindowList;
 
 // What the main window's commands reach: the crew table that Open fills, the fixed tables, the
-// other windows, and what a report is made from at the moment of printing.
+// other windows (window_list.h), and what a report is made from at the moment of printing.
 struct MainMenuLinks {
     crew::CrewTable& crewTable;
     const crew::FixedTables& tables;
-    filedlg::GetFile& frmGetFile;
-    About& frmAbout;
-    CrewStat& frmCrewStat;
-    Hospital& frmHospital;
+    const WindowList& windows;
     std::function<print::ReportInput()> reportInput;
 };
 
@@ -45,30 +36,30 @@ public:
     // What File, Open does with the file it was given: loads it, or shows why not.
     void openSaveFile(const std::string& dir, const std::string& fileName);
 
-    forms::MenuItem mnuFile{*this, "mnuFile", 0, "File"};                              // 1
-    forms::MenuItem mnuOpen{*this, "mnuOpen", 1, "Open"};                              // 2
-    forms::MenuItem mnuDelete{*this, "mnuDelete", 1, "Delete"};                        // 3
-    forms::MenuItem mnuAbout{*this, "mnuAbout", 1, "About"};                           // 4
-    forms::MenuItem Sep1{*this, "Sep1", 1, "-"};                                       // 5
-    forms::MenuItem mnuExit{*this, "mnuExit", 1, "Exit"};                              // 6
-    forms::MenuItem mnuView{*this, "mnuView", 0, "View"};                              // 7
-    forms::MenuItem mnuActCrew{*this, "mnuActCrew", 1, "Active Crew"};                 // 8
-    forms::MenuItem mnuBomb{*this, "mnuBomb", 2, "Bombadier"};                         // 9
-    forms::MenuItem mnuNav{*this, "mnuNav", 2, "Navigator"};                           // 10
-    forms::MenuItem mnuPilot{*this, "mnuPilot", 2, "Pilot"};                           // 11
-    forms::MenuItem mnuCopilot{*this, "mnuCopilot", 2, "Copilot"};                     // 12
-    forms::MenuItem mnuEngTop{*this, "mnuEngTop", 2, "Engineer/Top Gunner"};           // 13
-    forms::MenuItem mnuRadio{*this, "mnuRadio", 2, "Radio Operator"};                  // 14
-    forms::MenuItem mnuBall{*this, "mnuBall", 2, "Ball Gunner"};                       // 15
-    forms::MenuItem mnuLeft{*this, "mnuLeft", 2, "Left Waist Gunner"};                 // 16
-    forms::MenuItem mnuRight{*this, "mnuRight", 2, "Right Waist Gunner"};              // 17
-    forms::MenuItem mnuTail{*this, "mnuTail", 2, "Tail Gunner"};                       // 18
-    forms::MenuItem mnuHospital{*this, "mnuHospital", 1, "Hospital"};                  // 19
-    forms::MenuItem Sep2{*this, "Sep2", 1, "-"};                                       // 20
-    forms::MenuItem mnuPrintActive{*this, "mnuPrintActive", 1, "Print Active"};        // 21
-    forms::MenuItem mnuPrintHospital{*this, "mnuPrintHospital", 1, "Print Hospital"};  // 22
-    forms::MenuItem mnuPrintAll{*this, "mnuPrintAll", 1, "Print All"};                 // 23
-    forms::MenuItem mnuPageBreak{*this, "mnuPageBreak", 1, "Page Break"};              // 24
+    forms::MenuItem mnuFile{*this, "mnuFile", 0, "File"};
+    forms::MenuItem mnuOpen{*this, "mnuOpen", 1, "Open"};
+    forms::MenuItem mnuDelete{*this, "mnuDelete", 1, "Delete"};
+    forms::MenuItem mnuAbout{*this, "mnuAbout", 1, "About"};
+    forms::MenuItem Sep1{*this, "Sep1", 1, "-"};
+    forms::MenuItem mnuExit{*this, "mnuExit", 1, "Exit"};
+    forms::MenuItem mnuView{*this, "mnuView", 0, "View"};
+    forms::MenuItem mnuActCrew{*this, "mnuActCrew", 1, "Active Crew"};
+    forms::MenuItem mnuBomb{*this, "mnuBomb", 2, "Bombadier"};
+    forms::MenuItem mnuNav{*this, "mnuNav", 2, "Navigator"};
+    forms::MenuItem mnuPilot{*this, "mnuPilot", 2, "Pilot"};
+    forms::MenuItem mnuCopilot{*this, "mnuCopilot", 2, "Copilot"};
+    forms::MenuItem mnuEngTop{*this, "mnuEngTop", 2, "Engineer/Top Gunner"};
+    forms::MenuItem mnuRadio{*this, "mnuRadio", 2, "Radio Operator"};
+    forms::MenuItem mnuBall{*this, "mnuBall", 2, "Ball Gunner"};
+    forms::MenuItem mnuLeft{*this, "mnuLeft", 2, "Left Waist Gunner"};
+    forms::MenuItem mnuRight{*this, "mnuRight", 2, "Right Waist Gunner"};
+    forms::MenuItem mnuTail{*this, "mnuTail", 2, "Tail Gunner"};
+    forms::MenuItem mnuHospital{*this, "mnuHospital", 1, "Hospital"};
+    forms::MenuItem Sep2{*this, "Sep2", 1, "-"};
+    forms::MenuItem mnuPrintActive{*this, "mnuPrintActive", 1, "Print Active"};
+    forms::MenuItem mnuPrintHospital{*this, "mnuPrintHospital", 1, "Print Hospital"};
+    forms::MenuItem mnuPrintAll{*this, "mnuPrintAll", 1, "Print All"};
+    forms::MenuItem mnuPageBreak{*this, "mnuPageBreak", 1, "Page Break"};
 
 protected:
     void design() override;

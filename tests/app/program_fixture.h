@@ -27,15 +27,14 @@ struct ProgramFixture {
     // What start-up does before it shows the main window, without showing it.
     void startUp() {
         ASSERT_TRUE(program.LoadDialogs());
-        program.app.setSetting(16, 5);
-        program.app.setSetting(5, 1);
+        program.setScreenSettings();
     }
 
     // Puts a crew in place as a successful Open does.
     void useCrew(const crew::CrewTable& table, const std::string& bomberName) {
         program.crewTable = table;
         program.frmMainMenu.setCaption("BOMBER: " + text::fromCp437(bomberName));
-        program.frmMainMenu.control(7).setEnabled(true);
+        program.frmMainMenu.mnuView.setEnabled(true);
     }
 
     // Puts the crew of a whole save image in place, as a successful Open of that file does.

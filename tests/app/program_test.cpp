@@ -1,7 +1,10 @@
 // Start-up, shutdown and the main window, on the headless backend.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <new>
+#include <string>
+#include <vector>
 
 #include "app/program_fixture.h"
 #include "forms/errors.h"
@@ -37,6 +40,27 @@ TEST(StartUp, LoadFailureShowsItsMessageAndEndsWithoutTheMainWindow) {
         EXPECT_TRUE(f.program.frmMainMenu.loaded());  // loaded before the failure, and kept
         EXPECT_TRUE(f.backend.scriptEmpty());
     }
+}
+
+TEST(StartUp, EveryWindowIsLoadedInOrderAndUnloadedAtTheEnd) {
+    ProgramFixture f;
+    // Every form made on the program's toolkit is one of its listed windows.
+    const auto listed = f.program.windowList.inLoadOrder();
+    for (const forms::Form* made : f.program.app.allForms())
+        EXPECT_NE(std::find(listed.begin(), listed.end(), made), listed.end())
+            << made->name() << " is left out of the window list";
+    EXPECT_EQ(f.program.app.allForms().size(), listed.size());
+    std::vector<std::string> loads;
+    f.program.beforeLoad = [&](const forms::Form& form) { loads.push_back(form.name()); };
+    ASSERT_TRUE(f.program.LoadDialogs());
+    EXPECT_EQ(loads, (std::vector<std::string>{"frmGetFile", "frmMainMenu", "frmAbout",
+                                               "frmCrewStat", "frmHospital"}));
+    for (const forms::Form* w : listed)
+        EXPECT_TRUE(w->loaded()) << w->name();
+    EXPECT_EQ(f.program.frmGetFile.tag(), "H");
+    f.program.CloseDialogs();
+    for (const forms::Form* w : listed)
+        EXPECT_FALSE(w->loaded()) << w->name();
 }
 
 TEST(StartUp, DesktopIsBlueAndTheActiveTitleBarMagenta) {
@@ -125,7 +149,7 @@ TEST(MainWindow, ViewCannotBeOpenedUntilALoadThenItCan) {
         .key(Key::Escape)
         .then([&] { f.clickOn("View"); })
         .then([&] { EXPECT_FALSE(f.shows("Active Crew")); })
-        .then([&] { f.program.frmMainMenu.control(7).setEnabled(true); })
+        .then([&] { f.program.frmMainMenu.mnuView.setEnabled(true); })
         .then([&] { f.clickOn("View"); })
         .then([&] {
             for (const char* item : {"Active Crew", "Hospital", "Print Active", "Print Hospital",
@@ -187,7 +211,7 @@ TEST(MainWindow, PageBreakTogglesItsCheckMark) {
     ProgramFixture f;
     f.startUp();
     auto& m = f.program.frmMainMenu;
-    m.control(7).setEnabled(true);
+    m.mnuView.setEnabled(true);
     auto choosePageBreak = [&] {
         f.backend.then([&] { f.clickOn("View"); }).then([&] { f.clickOn("Page Break"); });
     };

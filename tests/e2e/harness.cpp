@@ -12,11 +12,13 @@
 #include <unistd.h>
 #include <vterm.h>
 
+#include <dirent.h>
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <sstream>
 #include <stdexcept>
 #include <system_error>
@@ -86,6 +88,47 @@ void makeRaw(int fd) {
 milliseconds remaining(Clock::time_point deadline) {
     auto left = std::chrono::duration_cast<milliseconds>(deadline - Clock::now());
     return std::max(left, milliseconds{0});
+}
+
+// Whether process `pid` sleeps in a wait that only input or a signal can end: poll or ppoll
+// with no time limit. Read from /proc/PID/syscall ("7 fds nfds timeout ..."); a process that is
+// running, or in any other call, is not.
+bool waitsForInputOnly(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/syscall");
+    std::string number;
+    std::vector<std::uint64_t> args;
+    if (!(in >> number)) return false;
+    for (std::string word; args.size() < 4 && in >> word;)
+        args.push_back(std::strtoull(word.c_str(), nullptr, 0));
+    if (args.size() < 3) return false;
+    constexpr int kPoll = 7, kPpoll = 271;  // x86_64
+    if (number == std::to_string(kPoll)) return static_cast<std::int32_t>(args[2]) == -1;
+    if (number == std::to_string(kPpoll)) return args[2] == 0;  // no timespec
+    return false;
+}
+
+// The processes of session `sid` (the program and whatever it started), from /proc/PID/stat:
+// "pid (comm) state ppid pgrp session ...".
+std::vector<pid_t> sessionMembers(pid_t sid) {
+    std::vector<pid_t> members;
+    DIR* proc = opendir("/proc");
+    if (proc == nullptr) return members;
+    while (const dirent* entry = readdir(proc)) {
+        char* end = nullptr;
+        const long pid = std::strtol(entry->d_name, &end, 10);
+        if (end == entry->d_name || *end != '\0') continue;
+        std::ifstream in(std::string("/proc/") + entry->d_name + "/stat");
+        std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const auto close = stat.rfind(')');
+        if (close == std::string::npos) continue;
+        std::istringstream fields(stat.substr(close + 1));
+        std::string state;
+        long ppid = 0, pgrp = 0, session = 0;
+        if (fields >> state >> ppid >> pgrp >> session && session == sid)
+            members.push_back(static_cast<pid_t>(pid));
+    }
+    closedir(proc);
+    return members;
 }
 
 }  // namespace
@@ -393,6 +436,24 @@ bool PtySession::reap(bool block) {
     return true;
 }
 
+bool PtySession::idle() const {
+    if (!pendingInput_.empty() || exitStatus_) return false;
+    const std::vector<pid_t> members = sessionMembers(pid_);
+    return !members.empty() && std::all_of(members.begin(), members.end(), waitsForInputOnly);
+}
+
+bool PtySession::IdleWatch::expired(bool idleNow) {
+    if (!idleNow) {
+        idle = false;
+        return false;
+    }
+    if (!idle) {
+        idle = true;
+        since = Clock::now();
+    }
+    return Clock::now() - since >= kIdleLimit;
+}
+
 bool PtySession::running() {
     reap(false);
     return !exitStatus_;
@@ -471,6 +532,7 @@ testing::AssertionResult PtySession::waitFor(const std::function<bool()>& predic
                                              milliseconds timeout, std::string_view what) {
     timeout = scaled(timeout);
     auto deadline = Clock::now() + timeout;
+    IdleWatch watch;
     for (;;) {
         if (predicate()) return testing::AssertionSuccess();
         if (outputClosed_ && reap(false)) {
@@ -479,7 +541,13 @@ testing::AssertionResult PtySession::waitFor(const std::function<bool()>& predic
                    << dump();
         }
         if (Clock::now() >= deadline) break;
-        pump(std::min(remaining(deadline), milliseconds{100}));
+        const bool came = pump(std::min(remaining(deadline), milliseconds{100}));
+        if (watch.expired(!came && idle()) && !predicate()) {
+            return testing::AssertionFailure()
+                   << "the program sat waiting for input for " << kIdleLimit.count()
+                   << " ms without showing " << what << "\n"
+                   << dump();
+        }
     }
     return testing::AssertionFailure()
            << "timed out after " << timeout.count() << " ms waiting for " << what << "\n"
@@ -521,11 +589,14 @@ void PtySession::settle(milliseconds quiet, milliseconds timeout) {
 
 std::optional<int> PtySession::waitExit(milliseconds timeout) {
     auto deadline = Clock::now() + scaled(timeout);
+    IdleWatch watch;
     for (;;) {
         // All output first, so the final terminal state is known when the status is.
         if (outputClosed_ && reap(false)) return exitStatus_;
         if (Clock::now() >= deadline) return std::nullopt;
-        pump(std::min(remaining(deadline), milliseconds{100}));
+        const bool came = pump(std::min(remaining(deadline), milliseconds{100}));
+        // A program that waits for input does not end on its own.
+        if (watch.expired(!came && !outputClosed_ && idle())) return std::nullopt;
     }
 }
 

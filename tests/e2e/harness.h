@@ -28,6 +28,12 @@ namespace e2e {
 // under the sanitizers, not a speed goal.
 inline constexpr std::chrono::milliseconds kDefaultTimeout{10000};
 
+// How long a wait lets the program sit idle before it gives up: every process of its session
+// asleep in a wait that only input or a signal ends, everything it wrote read back, everything
+// the test sent delivered. Its screen cannot change then until the test sends something, so
+// the wait fails at once, at any build's speed, instead of running out its timeout. Not scaled.
+inline constexpr std::chrono::milliseconds kIdleLimit{1000};
+
 // Every wait of a session is multiplied by Z38_TIMEOUT_SCALE (a whole number, 1 when unset), so
 // the same tests can run the program under a tool that slows it down many times (memcheck).
 int timeoutScale();
@@ -172,8 +178,8 @@ public:
     std::chrono::steady_clock::time_point startedAt() const { return startedAt_; }
     bool running();
 
-    // Reads output until the predicate holds. On timeout, or when the program ends first, the
-    // result fails with `what` and the screen dump.
+    // Reads output until the predicate holds. On timeout, when the program ends first, or when
+    // it sits idle for kIdleLimit, the result fails with `what` and the screen dump.
     testing::AssertionResult waitFor(const std::function<bool()>& predicate,
                                      std::chrono::milliseconds timeout = kDefaultTimeout,
                                      std::string_view what = "the expected screen");
@@ -189,7 +195,7 @@ public:
     void settle(std::chrono::milliseconds quiet = std::chrono::milliseconds(100),
                 std::chrono::milliseconds timeout = kDefaultTimeout);
     // Reads all output and waits for the program to end: its exit code, 128 + the signal
-    // number when a signal ended it, nothing on timeout.
+    // number when a signal ended it, nothing on timeout or once it sits idle for kIdleLimit.
     std::optional<int> waitExit(std::chrono::milliseconds timeout = kDefaultTimeout);
 
     // Reads what is available within the timeout; false when nothing came.
@@ -215,6 +221,14 @@ private:
     int inputFd() const { return inputMaster_ >= 0 ? inputMaster_ : master_; }
     void keyThroughTerminal(int vtermKey);
     bool reap(bool block);
+    // The idle state of kIdleLimit, as it stands now.
+    bool idle() const;
+    // Tracks how long the program has been idle; true once it has been for kIdleLimit.
+    struct IdleWatch {
+        bool idle = false;
+        std::chrono::steady_clock::time_point since{};
+        bool expired(bool idleNow);
+    };
     std::string statusText() const;
 
     int columns_;

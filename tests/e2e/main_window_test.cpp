@@ -2,6 +2,7 @@
 // its menu by keyboard and mouse, and every way out leaving the terminal as it was.
 #include <signal.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -59,6 +60,20 @@ std::vector<Cell> cellsOf(const PtySession& s, Position at, int length) {
     for (int x = at.x; x < at.x + length; ++x)
         cells.push_back(s.cell(x, at.y));
     return cells;
+}
+
+// A wait on a screen that never comes ends as soon as the program sits waiting for input, at
+// any build's speed, and says so: not after its whole timeout.
+TEST_F(MainWindow, AWaitOnAnIdleProgramEndsSayingItWaitsForInput) {
+    auto s = startPainted();
+    const auto shown = s->waitForText("never on any screen", std::chrono::minutes(10));
+    ASSERT_FALSE(shown);
+    EXPECT_NE(std::string(shown.message()).find("sat waiting for input"), std::string::npos)
+        << shown.message();
+    EXPECT_EQ(s->waitExit(std::chrono::minutes(10)), std::nullopt);
+    EXPECT_TRUE(s->running());
+    s->press(Key::CtrlF4);
+    EXPECT_EQ(s->waitExit(), 0);
 }
 
 TEST_F(MainWindow, StartsOnTheBlueDesktopWithAnActiveMagentaTitleBar) {

@@ -33,7 +33,7 @@ struct Commands : apptest::ProgramFixture {
     void open() { program.frmMainMenu.mnuOpen.onClick(); }
     void remove() { program.frmMainMenu.mnuDelete.onClick(); }
     const std::string& caption() { return program.frmMainMenu.caption(); }
-    bool viewEnabled() { return program.frmMainMenu.control(7).enabled(); }
+    bool viewEnabled() { return program.frmMainMenu.mnuView.enabled(); }
     bool exists(const std::string& name) { return std::filesystem::exists(dir.file(name)); }
 };
 

@@ -173,16 +173,26 @@ TEST(GetFile, SaveModeAcceptsANameNoFileHas) {
 }
 
 TEST(GetFile, TypedPatternBecomesUpperCaseAndStaysSelected) {
-    Dialog f;
-    f.backend.type("*.txt").key(Key::Enter).then([&] {
-        EXPECT_TRUE(f.dlg().visible());
-        EXPECT_EQ(f.dlg().filList.pattern(), "*.TXT");
-        EXPECT_TRUE(f.shows("notes.txt"));
-        EXPECT_FALSE(f.shows("alpha.bsg"));
-        f.expectTextSelected("*.TXT");
-    });
-    f.backend.key(Key::Escape);
-    f.open();
+    struct Case {
+        const char* typed;
+        const char* pattern;
+        const char* listed;
+    };
+    const Case cases[] = {{"*.txt", "*.TXT", "notes.txt"}, {"D?MO.BSG", "D?MO.BSG", "demo.bsg"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        Dialog f;
+        f.dir.write("demo.bsg", "d");
+        f.backend.type(c.typed).key(Key::Enter).then([&] {
+            EXPECT_EQ(f.active(), &f.dlg()) << "no message: a pattern, not a name";
+            EXPECT_EQ(f.dlg().filList.pattern(), c.pattern);
+            EXPECT_TRUE(f.shows(c.listed));
+            EXPECT_FALSE(f.shows("alpha.bsg"));
+            f.expectTextSelected(c.pattern);
+        });
+        f.backend.key(Key::Escape);
+        f.open();
+    }
 }
 
 TEST(GetFile, TypedDirectoryMovesAllThreeListsAndKeepsThePattern) {

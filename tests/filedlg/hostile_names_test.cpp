@@ -144,7 +144,7 @@ TEST(HostileNames, AFileThatVanishesOrChangesAfterItWasChosenIsReportedAndNothin
             .key(Key::Enter);
         f.open();
         EXPECT_EQ(f.program.frmMainMenu.caption(), "BOMBER:") << c.what;
-        EXPECT_FALSE(f.program.frmMainMenu.control(7).enabled());
+        EXPECT_FALSE(f.program.frmMainMenu.mnuView.enabled());
         EXPECT_TRUE(f.backend.scriptEmpty()) << c.what;
     }
 }

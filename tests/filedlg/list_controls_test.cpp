@@ -11,6 +11,7 @@
 #include "forms/file_list_box.h"
 #include "forms/form.h"
 #include "forms/headless.h"
+#include "forms/internals.h"
 #include "support/ordinary_user.h"
 #include "system/path.h"
 #include "system/temp_tree.h"
@@ -249,7 +250,7 @@ TEST(FileList, DoubleClickRaisesClickThenDblClick) {
     f.tree.file("a.bsg");
     f.tree.file("b.bsg");
     f.form.show(ShowMode::Modeless);
-    const Rect in = f.form.filList.innerRect();
+    const Rect in = forms::Internals::innerRect(f.form.filList);
     f.backend.doubleClick(in.x, in.y + 1).quit();
     EXPECT_THROW(f.app.runModal(f.form), EndProgram);
     EXPECT_EQ(f.form.log, "click;dbl:b.bsg;");
@@ -301,7 +302,7 @@ TEST(DirList, ArrowsMoveOnlyTheHighlightEnterAndDoubleClickOpen) {
         .key(Key::Enter)
         .then([&] {
             EXPECT_EQ(d.path(), f.tree.root());
-            const Rect in = d.innerRect();
+            const Rect in = forms::Internals::innerRect(d);
             f.backend.doubleClick(in.x + 3, in.y + open + 1);  // rows fit: no scrolling
         })
         .then([&] { EXPECT_EQ(d.path(), f.tree.path("a")); })

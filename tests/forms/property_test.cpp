@@ -14,6 +14,7 @@
 #include "forms/menu.h"
 #include "forms/picture_box.h"
 #include "forms/property.h"
+#include "forms/text_box.h"
 
 namespace forms {
 namespace {
@@ -37,14 +38,22 @@ private:
 class PropsForm : public Form {
 public:
     explicit PropsForm(Application& app) : Form(app, "frmProps") {
-        counter.onChange = [this] { changes.push_back(counter.value()); };
+        counter.onChange = [this] {
+            changes.push_back(counter.value());
+            followsSeen.push_back(counter.follows);
+        };
+        txtA.onChange = [this] { caretsSeen.push_back(txtA.selStart()); };
     }
     Label lblA{*this, "lblA"};
     CommandButton cmdA{*this, "cmdA"};
     PictureBox pctA{*this, "pctA"};
     MenuItem mnuA{*this, "mnuA", 0, "&File"};
     Counter counter{*this, "counter"};
+    TextBox txtA{*this, "txtA"};
     std::vector<int> changes;
+    // What the Change handlers found in place when they ran.
+    std::vector<int> followsSeen;
+    std::vector<int> caretsSeen;
     int designs = 0;
 
 protected:
@@ -85,6 +94,11 @@ TEST(Properties, TheChangeEventFollowsOnlyARealChangeAfterWhatDependsOnIt) {
     f.form.counter.setValue(8);
     EXPECT_EQ(f.form.changes, (std::vector<int>{7, 8}));
     EXPECT_EQ(f.form.counter.follows, 2);
+    EXPECT_EQ(f.form.followsSeen, (std::vector<int>{1, 2}));
+    // A setter that moves other state: the caret is at the end of the new text by then.
+    f.form.txtA.setText("abc");
+    f.form.txtA.setText("de");
+    EXPECT_EQ(f.form.caretsSeen, (std::vector<int>{3, 2}));
 }
 
 TEST(Properties, UnloadingPutsEveryPropertyBackAtItsDesignDefault) {

@@ -11,6 +11,7 @@
 #include "forms/command_button.h"
 #include "forms/form.h"
 #include "forms/headless.h"
+#include "forms/internals.h"
 #include "forms/list_box.h"
 #include "forms/menu.h"
 #include "forms/text_box.h"
@@ -135,6 +136,8 @@ TEST(Routing, OnlyAKeyThatNothingUsedRingsTheBell) {
          [](HeadlessBackend& b, RoutedForm&) { b.key(Key::Tab).key(Key::Tab).key(Key::F2); }, 1},
         {"Esc with no cancel button", [](HeadlessBackend& b, RoutedForm&) { b.key(Key::Escape); },
          1},
+        {"F4 without Ctrl, which closes nothing",
+         [](HeadlessBackend& b, RoutedForm&) { b.key(Key::F4).key(Key::F4, mod::Shift); }, 2},
         {"Shift+Left, which the text box leaves",
          [](HeadlessBackend& b, RoutedForm&) { b.key(Key::Left, mod::Shift); }, 1},
         {"typing and moving in the text box",
@@ -152,7 +155,7 @@ TEST(Routing, OnlyAKeyThatNothingUsedRingsTheBell) {
          [](HeadlessBackend& b, RoutedForm&) { b.key(Key::F1).type("x").key(Key::Escape); }, 1},
         {"the wheel, clicks and double clicks anywhere",
          [](HeadlessBackend& b, RoutedForm& f) {
-             const Rect in = f.lstItems.innerRect();
+             const Rect in = Internals::innerRect(f.lstItems);
              b.wheel(in.x, in.y, true).click(0, 0).doubleClick(in.x, in.y).click(50, 12);
          },
          0},
@@ -195,10 +198,17 @@ TEST(Routing, InputThatWaitsIsHandledInOrderAndPaintedOnceAfterIt) {
     r.form.show();
 }
 
+TEST(Routing, KeysAndEventsReadInFailureMessages) {
+    EXPECT_EQ(testing::PrintToString(Key::F10), "F10");
+    EXPECT_EQ(testing::PrintToString(Event::keyPress(Key::F4, mod::Ctrl)), "Key Ctrl+F4");
+    EXPECT_EQ(testing::PrintToString(Event::mouse(MouseAction::Press, 3, 4)),
+              "Mouse Press 3,4 button 0");
+}
+
 TEST(Routing, TheMenuBarIsHitWhereItsLayoutPutsIt) {
     Routed r;
     r.form.load();
-    MenuBar bar(r.form.menuItems());
+    MenuBar bar(Internals::menuItems(r.form));
     bar.layout(10, 40, 3);  // " File " at 10..15, " Edit " at 16..21; nothing painted
     MenuItem* chosen = nullptr;
     EXPECT_TRUE(bar.press(16, 3, chosen));

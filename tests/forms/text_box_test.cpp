@@ -13,6 +13,7 @@
 #include "forms/command_button.h"
 #include "forms/form.h"
 #include "forms/headless.h"
+#include "forms/internals.h"
 #include "forms/text_box.h"
 #include "text/utf8.h"
 
@@ -56,11 +57,11 @@ struct Box {
             send(Event::character(ch));
     }
     void send(Event e) {
-        form.keyEvent(e);
+        Internals::keyEvent(form, e);
         app.repaint();
     }
     void click(int column) {
-        form.mouseClick(kTextX + column, kTextY);
+        Internals::mouseClick(form, kTextX + column, kTextY);
         app.repaint();
     }
     void set(std::string text) {

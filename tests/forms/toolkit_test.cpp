@@ -5,6 +5,7 @@
 #include "forms/command_button.h"
 #include "forms/form.h"
 #include "forms/headless.h"
+#include "forms/internals.h"
 #include "forms/label.h"
 #include "forms/list_box.h"
 #include "forms/menu.h"
@@ -170,7 +171,7 @@ TEST(Toolkit, ListClickThenDoubleClickAndKeys) {
     for (const char* s : {"a", "b", "c", "d", "e", "f"})
         f.form.lstItems.addItem(s);
     f.form.cmdCancel.setCancel(true);
-    const Rect in = f.form.lstItems.innerRect();
+    const Rect in = Internals::innerRect(f.form.lstItems);
     f.backend.doubleClick(in.x + 1, in.y + 1)
         .key(Key::Down)
         .key(Key::End)

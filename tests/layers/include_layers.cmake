@@ -1,6 +1,6 @@
 # Reads the #include lines of every file under SRC and fails when a folder includes one that
-# is below it in no arrow of the table, when a folder is not in the table, or when a quoted
-# include names no folder. Run as: cmake -DSRC=<dir> -P include_layers.cmake
+# is below it in no arrow of the table, when a folder is not in the table, when a quoted
+# include names no folder, or when a folder includes another's internal header. Run as: cmake -DSRC=<dir> -P include_layers.cmake
 #
 # The folders, bottom to top, each with the folders it may include besides itself.
 cmake_minimum_required(VERSION 3.25)
@@ -16,6 +16,9 @@ set(allowed_filedlg forms system text)
 set(allowed_windows forms crew print filedlg printer system text)
 set(allowed_app ANY)
 set(folders text system printer crew forms term print filedlg windows app)
+# Headers that only their own folder includes: the toolkit's internals, which windows must not
+# call (its tests and benchmarks, outside src/, may).
+set(internal_headers forms/internals.h)
 
 if(NOT SRC OR NOT IS_DIRECTORY "${SRC}")
     message(FATAL_ERROR "include layers: SRC must name the source folder (got '${SRC}')")
@@ -59,6 +62,10 @@ foreach(folder IN LISTS entries)
                 continue()
             endif()
             set(to "${CMAKE_MATCH_1}")
+            if(target IN_LIST internal_headers AND NOT to STREQUAL folder)
+                list(APPEND faults "${source}: \"${target}\" is internal to ${to}")
+                continue()
+            endif()
             if(to STREQUAL folder OR allowed_${folder} STREQUAL "ANY")
                 continue()
             endif()

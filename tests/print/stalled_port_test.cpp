@@ -51,7 +51,7 @@ struct StalledPort : ::testing::Test {
         ASSERT_TRUE(program.LoadDialogs());
         program.crewTable = crewOfTen();
         program.frmMainMenu.setCaption("BOMBER: " + text::fromCp437("Stuck"));
-        program.frmMainMenu.control(7).setEnabled(true);
+        program.frmMainMenu.mnuView.setEnabled(true);
     }
     void TearDown() override {
         if (reader >= 0) ::close(reader);

@@ -6,9 +6,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "printer/parallel_port.h"
 #include "printer/printer.h"
@@ -102,6 +104,31 @@ TEST_F(FifoPort, BlockedWriteTimesOut) {
     EXPECT_EQ(errorOf([&] { port.writeLine(huge); }), sys::err::DeviceTimeout);
     EXPECT_GE(std::chrono::steady_clock::now() - start, 200ms);
     EXPECT_FALSE(port.isOpen());
+}
+
+TEST_F(FifoPort, ASlowButMovingPrinterNeverTimesOut) {
+    openReader();
+    ASSERT_GT(::fcntl(reader_, F_SETPIPE_SZ, 4096), 0);
+    sys::ParallelPort port(fifo_.string(), 300ms);
+    // The printer takes a page every 30 ms: the line needs far longer than the wait limit, which
+    // counts from the last page taken.
+    const std::string line(128 * 1024, 'x');
+    std::string got;
+    std::atomic<bool> done{false};
+    std::thread printer([&] {
+        char page[4096];
+        while (!done) {
+            std::this_thread::sleep_for(30ms);
+            const ssize_t n = ::read(reader_, page, sizeof page);
+            if (n > 0) got.append(page, static_cast<std::size_t>(n));
+        }
+    });
+    const int error = errorOf([&] { port.writeLine(line); });
+    done = true;
+    printer.join();
+    got += drain();
+    EXPECT_EQ(error, 0);
+    EXPECT_EQ(got.size(), line.size() + 2);
 }
 
 TEST_F(FifoPort, JobThatTimedOutAsksThePortNothingMore) {

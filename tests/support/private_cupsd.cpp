@@ -38,7 +38,8 @@ const fs::path systemServerBin = "/usr/lib/cups";
 const fs::path genericPdfDriver = "/usr/share/ppd/cupsfilters/Generic-PDF_Printer-PDF.ppd";
 
 std::string findProgram(const std::string& name) {
-    std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+    const char* inherited = std::getenv("PATH");
+    std::string path = inherited ? inherited : "";
     path += ":/usr/sbin:/sbin:/usr/bin:/bin";
     std::istringstream dirs(path);
     std::string dir;

@@ -42,4 +42,37 @@ TEST(Display, InvalidAndWideCharactersTakeOneCellEach) {
               4u);
 }
 
+// Each character has one form: a longer spelling of it (an overlong form) and a surrogate are
+// stray bytes, else two different file names would look alike in a list.
+TEST(Utf8, OnlyTheShortestFormOfACharacterDecodes) {
+    struct Case {
+        const char* bytes;
+        char32_t ch;  // 0: refused, each byte alone
+    };
+    const Case cases[] = {
+        {"\xC3\xA9", U'\u00E9'},              // two bytes
+        {"\xC1\xA9", 0},                      // the same in an overlong two
+        {"\xE0\xA0\x80", U'\u0800'},          // the least of three bytes
+        {"\xE0\x83\xA9", 0},                  // U+00E9 in three
+        {"\xE0\x9F\xBF", 0},                  // U+07FF in three
+        {"\xF0\x90\x80\x80", U'\U00010000'},  // the least of four
+        {"\xF0\x8F\xBF\xBF", 0},              // U+FFFF in four
+        {"\xED\xA0\x80", 0},                  // a surrogate
+    };
+    for (const Case& c : cases) {
+        const std::string_view s = c.bytes;
+        const text::Decoded d = text::decodeAt(s, 0);
+        SCOPED_TRACE(testing::PrintToString(s));
+        if (c.ch != 0) {
+            EXPECT_TRUE(d.valid);
+            EXPECT_EQ(d.ch, c.ch);
+            EXPECT_EQ(d.size, s.size());
+        } else {
+            EXPECT_FALSE(d.valid);
+            EXPECT_EQ(d.size, 1u);
+            EXPECT_EQ(text::charCount(s), s.size());
+        }
+    }
+}
+
 }  // namespace

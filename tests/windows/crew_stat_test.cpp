@@ -115,7 +115,7 @@ TEST(CrewStat, MemberAndStatusFollowThePositionAndTheViewMode) {
             EXPECT_EQ(w.lblMissions.caption(), c.missions);
             EXPECT_TRUE(f.shows(c.status));
             EXPECT_EQ(w.tag(), " 3");
-            EXPECT_EQ(w.control(5).tag(), c.viewTag);
+            EXPECT_EQ(w.lblStatus.tag(), c.viewTag);
         });
         f.backend.key(Key::Escape);
         w.ShowCrewStatus(3, c.viewMode);
