@@ -6,6 +6,7 @@
 #include "forms/application.h"
 #include "forms/errors.h"
 #include "forms/form.h"
+#include "forms/internals.h"
 #include "forms/settings.h"
 #include "text/utf8.h"
 
@@ -93,7 +94,7 @@ protected:
     }
 
     bool previewPress(int x, int y) override {
-        if (screenRect().contains(x, y)) return false;
+        if (Internals::screenRect(*this).contains(x, y)) return false;
         hide();
         return true;
     }

@@ -1,6 +1,7 @@
-// The toolkit's own calls, for its tests and benchmarks: input handed to a form as the
-// application hands it, and the geometry the toolkit reads. Windows never include this: the layer
-// test keeps it out of windows/, filedlg/ and app/.
+// The toolkit's own calls, for its tests and benchmarks and for the forms it makes for itself
+// (a drop-down list): input handed to a form as the application hands it, and the geometry the
+// toolkit reads. Windows never include this: the layer test keeps it out of windows/, filedlg/
+// and app/.
 #pragma once
 
 #include <vector>
@@ -17,6 +18,7 @@ struct Internals {
     static void mouseClick(Form& f, int x, int y) { f.mouseClick(x, y); }
     static std::vector<MenuItem*> menuItems(const Form& f) { return f.menuItems(); }
     static Rect innerRect(const Control& c) { return c.innerRect(); }
+    static Rect screenRect(const Form& f) { return f.screenRect(); }
 };
 
 }  // namespace forms
