@@ -1,9 +1,6 @@
 // The program as a shell meets it: the reports on standard output against what the View menu's
 // commands print, the reports through the print spooler, every fault's status and line, and a
 // save file named at start.
-#include <fcntl.h>
-#include <poll.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -12,12 +9,11 @@
 #include <fstream>
 #include <optional>
 #include <string>
-#include <system_error>
-#include <thread>
 #include <utility>
 #include <vector>
 
 #include "app/program_fixture.h"
+#include "e2e/detached.h"
 #include "e2e/fixtures.h"
 #include "e2e/harness.h"
 #include "print/report.h"
@@ -25,109 +21,12 @@
 #include "text/cp437.h"
 #include "text/utf8.h"
 
-extern char** environ;
-
 namespace e2e {
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using testsupport::PrivateCupsd;
-
-struct Ran {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-// Where the program's standard output goes.
-enum class Output { Pipe, ClosedPipe, Full };
-
-// Runs the program without a terminal in `dir`, with `env` ("NAME=value") over the test's own
-// environment and a spooler address where nothing answers unless `env` names one.
-Ran run(const fs::path& dir, const std::vector<std::string>& args,
-        const std::vector<std::string>& env = {}, Output output = Output::Pipe) {
-    int outPipe[2];
-    int errPipe[2];
-    if (pipe2(outPipe, O_CLOEXEC) != 0 || pipe2(errPipe, O_CLOEXEC) != 0) {
-        throw std::system_error(errno, std::generic_category(), "pipe2");
-    }
-    const std::string program = fs::absolute(programPath()).string();
-    std::vector<std::string> words = {program};
-    words.insert(words.end(), args.begin(), args.end());
-    std::vector<std::string> assignments = {"CUPS_SERVER=" + (dir / "no-scheduler").string()};
-    for (char** e = environ; *e != nullptr; ++e) {
-        const std::string_view entry = *e;
-        if (!entry.starts_with("CUPS_SERVER=") && !entry.starts_with("LPDEST=") &&
-            !entry.starts_with("PRINTER=")) {
-            assignments.emplace_back(entry);
-        }
-    }
-    assignments.insert(assignments.end(), env.begin(), env.end());
-    std::vector<char*> argv;
-    std::vector<char*> envp;
-    for (std::string& word : words)
-        argv.push_back(word.data());
-    for (std::string& assignment : assignments)
-        envp.push_back(assignment.data());
-    argv.push_back(nullptr);
-    envp.push_back(nullptr);
-    const pid_t pid = fork();
-    if (pid < 0) throw std::system_error(errno, std::generic_category(), "fork");
-    if (pid == 0) {
-        const int in = open("/dev/null", O_RDONLY);
-        const int out = output == Output::Full ? open("/dev/full", O_WRONLY) : outPipe[1];
-        if (in < 0 || out < 0 || chdir(dir.c_str()) != 0) _exit(126);
-        dup2(in, STDIN_FILENO);
-        dup2(out, STDOUT_FILENO);
-        dup2(errPipe[1], STDERR_FILENO);
-        // Later assignments win, as for the shell's NAME=value before a command.
-        clearenv();
-        for (char** e = envp.data(); *e != nullptr; ++e)
-            putenv(*e);
-        execv(program.c_str(), argv.data());
-        _exit(127);
-    }
-    close(outPipe[1]);
-    close(errPipe[1]);
-    if (output == Output::ClosedPipe) {
-        close(outPipe[0]);
-        outPipe[0] = -1;
-    }
-    Ran result;
-    const auto deadline = std::chrono::steady_clock::now() + kDefaultTimeout * timeoutScale();
-    pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
-    while ((fds[0].fd >= 0 || fds[1].fd >= 0) && std::chrono::steady_clock::now() < deadline) {
-        if (poll(fds, 2, 100) <= 0) continue;
-        for (int i = 0; i < 2; ++i) {
-            if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP))) continue;
-            char buffer[65536];
-            const ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
-            if (n > 0) {
-                (i == 0 ? result.out : result.err).append(buffer, static_cast<size_t>(n));
-            } else {
-                close(fds[i].fd);
-                fds[i].fd = -1;
-            }
-        }
-    }
-    for (const pollfd& fd : fds)
-        if (fd.fd >= 0) close(fd.fd);
-    int status = 0;
-    pid_t ended = 0;
-    while ((ended = waitpid(pid, &status, WNOHANG)) == 0 &&
-           std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(5ms);
-    }
-    if (ended != pid) {
-        kill(pid, SIGKILL);
-        waitpid(pid, &status, 0);
-        ADD_FAILURE() << "the program did not end";
-        return result;
-    }
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    return result;
-}
 
 // What the View menu's command prints for the save file, worked out in this process on a
 // capturing printer: the bytes a line printer gets.
@@ -186,12 +85,12 @@ TEST_F(CommandLine, EveryReportIsWhatTheMenuPrints) {
                 std::vector<std::string> args = {"--report", command.what, save};
                 if (pageBreak) args.insert(args.begin() + 2, "--page-break");
                 SCOPED_TRACE(::testing::PrintToString(args));
-                const Ran text = run(dir_.path(), args);
+                const Detached text = runDetached(dir_.path(), args);
                 EXPECT_EQ(text.status, 0);
                 EXPECT_EQ(text.err, "");
                 EXPECT_EQ(text.out, asText(expected));
                 args.emplace_back("--raw");
-                const Ran raw = run(dir_.path(), args);
+                const Detached raw = runDetached(dir_.path(), args);
                 EXPECT_EQ(raw.status, 0);
                 EXPECT_EQ(raw.err, "");
                 EXPECT_EQ(raw.out, expected);
@@ -199,7 +98,8 @@ TEST_F(CommandLine, EveryReportIsWhatTheMenuPrints) {
         }
     }
     // A few lines as a reader sees them, so that the comparison is not with itself alone.
-    const Ran all = run(dir_.path(), {"--report", "all", "--page-break", "MARMALAD.BSG"});
+    const Detached all =
+        runDetached(dir_.path(), {"--report", "all", "--page-break", "MARMALAD.BSG"});
     for (const char* line :
          {"\n       ACTIVE CREW:\n", "RANK/NAME: Rank 10 Anselm M\u00fchlbauer\n",
           "         ASSIGNED BOMBER: Quiet Marmalade!\n", "\n\f\n"}) {
@@ -216,7 +116,7 @@ TEST_F(CommandLine, NoByteOfASaveActsOnAPrinterOrTerminal) {
     image.replace(298 + 9, name.size(), name);
     std::ofstream(dir_.path() / "CRAFTED.BSG", std::ios::binary) << image;
 
-    const Ran raw = run(dir_.path(), {"--report", "active", "--raw", "CRAFTED.BSG"});
+    const Detached raw = runDetached(dir_.path(), {"--report", "active", "--raw", "CRAFTED.BSG"});
     EXPECT_EQ(raw.status, 0);
     EXPECT_NE(raw.out.find("RANK/NAME: Second Lieutenant Bo E    xew Quackenbos\r\n"),
               std::string::npos);
@@ -225,7 +125,7 @@ TEST_F(CommandLine, NoByteOfASaveActsOnAPrinterOrTerminal) {
     expected.replace(expected.find(name), name.size(), "Bo E    x");
     EXPECT_EQ(raw.out, expected);
 
-    const Ran text = run(dir_.path(), {"--report", "active", "CRAFTED.BSG"});
+    const Detached text = runDetached(dir_.path(), {"--report", "active", "CRAFTED.BSG"});
     EXPECT_NE(text.out.find("Bo\u2190E\u266a\u25d9\u2640\u2022xew Quackenbos\n"),
               std::string::npos);
     EXPECT_EQ(text.out.find('\x1b'), std::string::npos);
@@ -274,15 +174,15 @@ TEST_F(CommandLine, FaultsSayWhatOnOneLineWithTheirStatus) {
     };
     for (const Fault& f : faults) {
         SCOPED_TRACE(::testing::PrintToString(f.args));
-        const Ran ran = run(dir_.path(), f.args, {}, f.output);
+        const Detached ran = runDetached(dir_.path(), f.args, {}, f.output);
         EXPECT_EQ(ran.status, f.status);
         EXPECT_EQ(ran.err, f.line);
         EXPECT_EQ(ran.out, "") << "never part of a report";
     }
     // -h is --help, and the usage shows every form.
-    const Ran help = run(dir_.path(), {"-h"});
+    const Detached help = runDetached(dir_.path(), {"-h"});
     EXPECT_EQ(help.status, 0);
-    EXPECT_EQ(help.out, run(dir_.path(), {"--help"}).out);
+    EXPECT_EQ(help.out, runDetached(dir_.path(), {"--help"}).out);
     for (const char* form : {"z38 [FILE]", "z38 --report WHAT [--page-break] [--raw] FILE",
                              "z38 --print WHAT [--page-break] FILE", "z38 --help", "z38 --version"})
         EXPECT_NE(help.out.find(form), std::string::npos) << form;
@@ -295,16 +195,16 @@ protected:
         if (IsSkipped()) return;
         if (!fs::exists(programPath())) GTEST_SKIP() << "the program is not built";
     }
-    Ran print(const std::vector<std::string>& args, const std::string& queue) {
+    Detached print(const std::vector<std::string>& args, const std::string& queue) {
         std::vector<std::string> env = cupsd().environment(queue);
-        return run(dir_.path(), args, env);
+        return runDetached(dir_.path(), args, env);
     }
     SampleDir dir_{"z38-cli-print-", {"PRAIRIE.BSG", "TEASPOON.BSG"}};
 };
 
 TEST_F(PrintCommandLine, SendsTheMenusReportAsOneJob) {
     const std::size_t before = cupsd().captures().size();
-    const Ran ran =
+    const Detached ran =
         print({"--print", "all", "--page-break", "TEASPOON.BSG"}, PrivateCupsd::captureQueue);
     EXPECT_EQ(ran.status, 0) << ran.err;
     EXPECT_EQ(ran.err, "");
@@ -317,7 +217,7 @@ TEST_F(PrintCommandLine, SendsTheMenusReportAsOneJob) {
     // An empty LPDEST is as unset: PRINTER names the queue.
     std::vector<std::string> env = cupsd().environment(PrivateCupsd::captureQueue);
     env.emplace_back("LPDEST=");
-    EXPECT_EQ(run(dir_.path(), {"--print", "active", "TEASPOON.BSG"}, env).status, 0);
+    EXPECT_EQ(runDetached(dir_.path(), {"--print", "active", "TEASPOON.BSG"}, env).status, 0);
     EXPECT_EQ(cupsd().waitForCapture(before + 1).value_or(""),
               menuBytes(dir_.path() / "TEASPOON.BSG", print::printActive, false));
 }
@@ -328,7 +228,7 @@ TEST_F(PrintCommandLine, EmptyHospitalIsNoSheetOnADesktopPrinter) {
     }
     ASSERT_TRUE(cupsd().waitForIdle(PrivateCupsd::driverQueue));
     const int jobsBefore = cupsd().jobCount(PrivateCupsd::driverQueue);
-    const Ran ran =
+    const Detached ran =
         print({"--print", "hospital", "--page-break", "PRAIRIE.BSG"}, PrivateCupsd::driverQueue);
     EXPECT_EQ(ran.status, 0) << ran.err;
     EXPECT_EQ(cupsd().jobCount(PrivateCupsd::driverQueue), jobsBefore);
@@ -350,7 +250,7 @@ TEST_F(PrintCommandLine, PrinterFaultsNameTheDestination) {
     }
     for (const Fault& f : faults) {
         SCOPED_TRACE(::testing::PrintToString(f.env));
-        const Ran ran = run(dir_.path(), {"--print", "active", "TEASPOON.BSG"}, f.env);
+        const Detached ran = runDetached(dir_.path(), {"--print", "active", "TEASPOON.BSG"}, f.env);
         EXPECT_EQ(ran.status, 3);
         EXPECT_EQ(ran.err, f.line);
         EXPECT_EQ(ran.out, "");

@@ -1,8 +1,6 @@
 // The real program against faults of the machine around it that no terminal shows: a start
 // without a terminal (and the options it still answers), a print spooler that dies during a
 // report, and the wrapper the memcheck runs start the program under.
-#include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/resource.h>
@@ -26,6 +24,7 @@
 #include <utility>
 #include <vector>
 
+#include "e2e/detached.h"
 #include "e2e/fixtures.h"
 #include "e2e/harness.h"
 #include "e2e/main_window.h"
@@ -42,78 +41,8 @@ using testsupport::PrivateCupsd;
 
 // --- Starting without a terminal ---
 
-struct Detached {
-    std::optional<int> status;  // nothing when it had to be killed
-    std::string out;
-    std::string err;
-};
-
-// Runs the program with /dev/null as its standard input and pipes as its standard and error
-// output. Bounded: a program still running after the timeout is killed.
-Detached runWithoutATerminal(const fs::path& directory, const std::vector<std::string>& args = {}) {
-    int outPipe[2];
-    int errPipe[2];
-    if (pipe2(outPipe, O_CLOEXEC) != 0 || pipe2(errPipe, O_CLOEXEC) != 0) {
-        throw std::system_error(errno, std::generic_category(), "pipe2");
-    }
-    const std::string program = fs::absolute(programPath()).string();
-    const std::string dir = directory.string();
-    std::vector<std::string> words = {program};
-    words.insert(words.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& word : words)
-        argv.push_back(word.data());
-    argv.push_back(nullptr);
-    const pid_t pid = fork();
-    if (pid < 0) throw std::system_error(errno, std::generic_category(), "fork");
-    if (pid == 0) {
-        const int in = open("/dev/null", O_RDONLY);
-        if (in < 0) _exit(126);
-        dup2(in, STDIN_FILENO);
-        dup2(outPipe[1], STDOUT_FILENO);
-        dup2(errPipe[1], STDERR_FILENO);
-        if (chdir(dir.c_str()) != 0) _exit(126);
-        execv(program.c_str(), argv.data());
-        _exit(127);
-    }
-    close(outPipe[1]);
-    close(errPipe[1]);
-    Detached result;
-    const auto deadline = std::chrono::steady_clock::now() + kDefaultTimeout * timeoutScale();
-    pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
-    int open = 2;
-    while (open > 0 && std::chrono::steady_clock::now() < deadline) {
-        if (poll(fds, 2, 100) <= 0) continue;
-        for (int i = 0; i < 2; ++i) {
-            if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP))) continue;
-            char buffer[4096];
-            const ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
-            if (n > 0) {
-                (i == 0 ? result.out : result.err).append(buffer, static_cast<size_t>(n));
-            } else {
-                close(fds[i].fd);
-                fds[i].fd = -1;
-                --open;
-            }
-        }
-    }
-    for (const pollfd& fd : fds)
-        if (fd.fd >= 0) close(fd.fd);
-    int status = 0;
-    if (waitpid(pid, &status, WNOHANG) != pid) {
-        std::this_thread::sleep_for(100ms);
-        if (waitpid(pid, &status, WNOHANG) != pid) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-            return result;
-        }
-    }
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    return result;
-}
-
 TEST_F(Robustness, WithoutATerminalSaysSoOnOneLineAndExitsWithOne) {
-    const Detached run = runWithoutATerminal(dir_.path());
+    const Detached run = runDetached(dir_.path(), {});
     ASSERT_TRUE(run.status.has_value()) << "the program did not end";
     EXPECT_EQ(*run.status, 1);
     EXPECT_EQ(run.out, "") << "nothing for a terminal goes anywhere else";
@@ -136,7 +65,7 @@ class Options : public Robustness, public testing::WithParamInterface<CommandLin
 
 TEST_P(Options, AnswerWithoutATerminal) {
     const CommandLine& c = GetParam();
-    const Detached run = runWithoutATerminal(dir_.path(), c.args);
+    const Detached run = runDetached(dir_.path(), c.args);
     ASSERT_TRUE(run.status.has_value()) << "the program did not end";
     EXPECT_EQ(*run.status, c.status) << run.err;
     if (c.status == 0) {
