@@ -4,7 +4,6 @@
 //   bench_first_paint [program] [runs]     (program defaults to $Z38_BINARY, then the build's)
 #include <signal.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -15,15 +14,12 @@
 
 #include "e2e/harness.h"
 #include "e2e/main_window.h"
+#include "figures.h"
 
 namespace {
 
-template <typename T>
-T median(std::vector<T> values) {
-    std::sort(values.begin(), values.end());
-    std::size_t mid = values.size() / 2;
-    return values.size() % 2 == 1 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
-}
+using bench::median;
+using bench::minimum;
 
 int benchmark(const std::string& program, int runs) {
     std::vector<double> times;
@@ -50,10 +46,8 @@ int benchmark(const std::string& program, int runs) {
         }
     }
     std::printf("first complete screen of %s, %d runs on an 80x25 pty\n", program.c_str(), runs);
-    std::printf("  time : median %8.2f ms   min %8.2f ms\n", median(times),
-                *std::min_element(times.begin(), times.end()));
-    std::printf("  bytes: median %8zu      min %8zu\n", median(bytes),
-                *std::min_element(bytes.begin(), bytes.end()));
+    std::printf("  time : median %8.2f ms   min %8.2f ms\n", median(times), minimum(times));
+    std::printf("  bytes: median %8zu      min %8zu\n", median(bytes), minimum(bytes));
     return 0;
 }
 

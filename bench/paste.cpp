@@ -7,30 +7,28 @@
 //
 //   bench_paste [program] [runs]     (program defaults to $Z38_BINARY, then the build's)
 #include <signal.h>
-#include <stdlib.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
-#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <optional>
 #include <random>
 #include <stdexcept>
 #include <string>
-#include <system_error>
 #include <vector>
 
+#include "bench_tree.h"
 #include "e2e/harness.h"
 #include "e2e/main_window.h"
+#include "figures.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 std::uint64_t runNanoseconds(pid_t pid) {
@@ -39,27 +37,6 @@ std::uint64_t runNanoseconds(pid_t pid) {
     if (!(in >> ns)) throw std::runtime_error("the program has gone");
     return ns;
 }
-
-// An empty folder of its own, so nothing the input does (File Name, Enter) finds a file.
-class ScratchFolder {
-public:
-    ScratchFolder() {
-        std::string pattern = (fs::temp_directory_path() / "z38-paste-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr)
-            throw std::system_error(errno, std::generic_category(), "mkdtemp");
-        path_ = pattern;
-    }
-    ~ScratchFolder() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
 
 struct Cost {
     double cpuMs;
@@ -113,10 +90,11 @@ std::string randomBytes(std::size_t n, unsigned seed) {
 }
 
 std::optional<Cost> oneRun(const std::string& program, const std::string& input) {
-    ScratchFolder folder;
+    // An empty folder of its own, so nothing the input does (File Name, Enter) finds a file.
+    const BenchTree folder("z38-paste-", 0);
     e2e::PtyOptions options;
     options.program = program;
-    options.workingDirectory = folder.path();
+    options.workingDirectory = folder.root();
     e2e::PtySession s(options);
     if (!s.waitFor([&] { return e2e::mainWindowComplete(s); })) return std::nullopt;
     s.press(e2e::Key::F10);
@@ -138,12 +116,6 @@ std::optional<Cost> oneRun(const std::string& program, const std::string& input)
     return cost;
 }
 
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    const std::size_t mid = v.size() / 2;
-    return v.size() % 2 == 1 ? v[mid] : (v[mid - 1] + v[mid]) / 2;
-}
-
 int measure(const std::string& program, const char* what, int runs,
             const std::function<std::string(int)>& input) {
     std::vector<double> cpu;
@@ -155,8 +127,7 @@ int measure(const std::string& program, const char* what, int runs,
         wall.push_back(cost->wallMs);
     }
     std::printf("%-36s CPU median %9.1f ms (min %9.1f, max %9.1f)   wall median %9.1f ms\n", what,
-                median(cpu), *std::min_element(cpu.begin(), cpu.end()),
-                *std::max_element(cpu.begin(), cpu.end()), median(wall));
+                bench::median(cpu), bench::minimum(cpu), bench::maximum(cpu), bench::median(wall));
     return 0;
 }
 

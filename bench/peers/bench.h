@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "e2e/harness.h"
+#include "figures.h"
 #include "peers/proc_sample.h"
 #include "peers/screen_probe.h"
 #include "peers/supervisor.h"
@@ -43,21 +44,6 @@ struct Program {
     std::vector<std::string> args;
     std::vector<std::pair<std::string, std::string>> env = {};
 };
-
-inline double median(std::vector<double> values) {
-    if (values.empty()) return 0;
-    std::sort(values.begin(), values.end());
-    std::size_t mid = values.size() / 2;
-    return values.size() % 2 == 1 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
-}
-
-inline double minimum(const std::vector<double>& values) {
-    return values.empty() ? 0 : *std::min_element(values.begin(), values.end());
-}
-
-inline double maximum(const std::vector<double>& values) {
-    return values.empty() ? 0 : *std::max_element(values.begin(), values.end());
-}
 
 inline double since(Clock::time_point from, Clock::time_point to) {
     return std::chrono::duration<double, std::milli>(to - from).count();

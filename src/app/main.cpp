@@ -32,8 +32,8 @@ struct Arguments {
 
 using Run = int (*)(const Arguments&);
 
-// One way to call the program. `options` are those it takes besides its mode; `files` the
-// number of save files it takes at most, `needsFile` whether it needs one.
+// One way to call the program: the options it takes besides its mode (WHAT, --page-break,
+// --raw), `files` the number of save files it takes at most, `needsFile` whether it needs one.
 struct Form {
     std::string_view mode;
     std::string_view synopsis;
@@ -60,7 +60,20 @@ constexpr Form kForms[] = {
     {"--version", "z38 --version", false, false, false, false, 0, runVersion},
 };
 
-constexpr std::string_view kReports[] = {"active", "hospital", "all"};
+// The words WHAT takes, each for one of the View menu's print commands.
+struct ReportName {
+    std::string_view what;
+    app::ReportKind kind;
+};
+constexpr ReportName kReports[] = {{"active", app::ReportKind::Active},
+                                   {"hospital", app::ReportKind::Hospital},
+                                   {"all", app::ReportKind::All}};
+
+const ReportName* reportNamed(std::string_view what) {
+    for (const ReportName& report : kReports)
+        if (report.what == what) return &report;
+    return nullptr;
+}
 
 // One usage fault: a line on standard error that ends "try --help", status 2.
 int usage(const std::string& fault) {
@@ -167,13 +180,8 @@ std::optional<std::string> read(std::span<char*> argv, Arguments& args) {
 // Matches the arguments with their form: its usage fault, if any.
 std::optional<std::string> check(const Form& form, const Arguments& args) {
     const std::string name = form.mode.empty() ? "the full-screen program" : std::string(form.mode);
-    if (form.takesWhat) {
-        bool known = false;
-        for (const std::string_view report : kReports)
-            known = known || args.what == report;
-        if (!known) {
-            return "unknown report " + quoted(args.what) + " (active, hospital or all)";
-        }
+    if (form.takesWhat && reportNamed(args.what) == nullptr) {
+        return "unknown report " + quoted(args.what) + " (active, hospital or all)";
     }
     if (args.raw && !form.raw) return "--raw goes with --report only";
     if (args.pageBreak && !form.pageBreak) return "--page-break goes with --report or --print";
@@ -187,9 +195,7 @@ std::optional<std::string> check(const Form& form, const Arguments& args) {
 
 app::ShellReport reportOf(const Arguments& args) {
     app::ShellReport request;
-    request.kind = args.what == "hospital" ? app::ReportKind::Hospital
-                   : args.what == "all"    ? app::ReportKind::All
-                                           : app::ReportKind::Active;
+    request.kind = reportNamed(args.what)->kind;  // checked against the table already
     request.pageBreak = args.pageBreak;
     request.file = args.files.front();
     return request;

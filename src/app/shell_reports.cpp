@@ -40,12 +40,17 @@ std::string printerFault(const std::string& message, const sys::PrintJob::Destin
     return message + " (" + where.name + ")";
 }
 
+// stat(2) of a file named as given: the standard text of its failure, "" when it is there.
+std::string statFault(const std::string& file, struct stat& info) {
+    if (::stat(file.c_str(), &info) == 0) return {};
+    return sys::standardText(sys::errorNumberFromErrno(errno));
+}
+
 }  // namespace
 
 std::string missingFileText(const std::string& file) {
     struct stat info {};
-    if (::stat(file.c_str(), &info) == 0) return {};
-    return sys::standardText(sys::errorNumberFromErrno(errno));
+    return statFault(file, info);
 }
 
 ShellOutcome runShellReport(const ShellReport& request, sys::Printer& printer) {
@@ -55,13 +60,11 @@ ShellOutcome runShellReport(const ShellReport& request, sys::Printer& printer) {
         outcome.errors.push_back(request.file + ": " + why);
         return outcome;
     };
-    if (const std::string missing = missingFileText(request.file); !missing.empty()) {
+    struct stat info {};
+    if (const std::string missing = statFault(request.file, info); !missing.empty()) {
         return fileFault(missing);
     }
-    struct stat info {};
-    if (::stat(request.file.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
-        return fileFault("is a directory, not a save file");
-    }
+    if (S_ISDIR(info.st_mode)) return fileFault("is a directory, not a save file");
     const crew::FixedTables tables = crew::fillTables();
     crew::CrewTable crewTable;
     const crew::LoadResult loaded = crew::LoadSaveFile("", request.file, crewTable, tables);

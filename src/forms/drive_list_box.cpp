@@ -8,21 +8,17 @@
 #include "forms/form.h"
 #include "forms/internals.h"
 #include "forms/settings.h"
+#include "system/path.h"
 #include "text/utf8.h"
 
 namespace forms {
 namespace {
 
-bool holds(const std::string& top, const std::string& path) {
-    return top == "/" || path == top ||
-           (path.size() > top.size() && path.starts_with(top) && path[top.size()] == '/');
-}
-
 // The innermost of `places` that holds `path`; the root holds every path.
 int innermostHolding(const std::vector<sys::Place>& places, const std::string& path) {
     int best = -1;
     for (std::size_t i = 0; i < places.size(); ++i) {
-        if (!holds(places[i].path, path)) continue;
+        if (!sys::isAtOrBelow(path, places[i].path)) continue;
         if (best < 0 || places[i].path.size() > places[static_cast<std::size_t>(best)].path.size())
             best = static_cast<int>(i);
     }
@@ -121,7 +117,7 @@ void DriveListBox::setDrive(const std::string& v) {
     touch();
     if (!v.starts_with('/')) throw RuntimeError(err::DeviceUnavailable);
     directory_ = v;
-    if (holds(place_.path, v)) return;
+    if (sys::isAtOrBelow(v, place_.path)) return;
     const int next = innermostHolding(places_, v);
     place_ = next >= 0 ? places_[static_cast<std::size_t>(next)] : sys::Place{"/", "/"};
     raise(onChange);

@@ -10,6 +10,7 @@
 
 #include "forms/form.h"
 #include "forms/settings.h"
+#include "text/ascii.h"
 #include "text/utf8.h"
 
 namespace forms {
@@ -147,11 +148,11 @@ bool MenuBar::opensOn(const Event& e) const {
 
 int MenuBar::altTarget(const Event& e) const {
     if (e.key != Key::Char || e.mods != mod::Alt || e.ch > 0x7F) return -1;
-    const char32_t letter = e.ch | 0x20;
-    if (letter < U'a' || letter > U'z') return -1;
+    const char letter = text::lowerAscii(static_cast<char>(e.ch));
+    if (letter < 'a' || letter > 'z') return -1;
     for (std::size_t i = 0; i < bar_.size(); ++i) {
         const std::string& c = bar_[i].item->caption();
-        if (!c.empty() && static_cast<char32_t>(c[0] | 0x20) == letter && usable(bar_[i]))
+        if (!c.empty() && text::lowerAscii(c[0]) == letter && usable(bar_[i]))
             return static_cast<int>(i);
     }
     return -1;

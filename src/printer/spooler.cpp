@@ -9,6 +9,7 @@
 
 #include "printer/cups_library.h"
 #include "printer/driver_text.h"
+#include "printer/failed_job.h"
 #include "printer/sigpipe_guard.h"
 #include "system/descriptors.h"
 #include "system/error.h"
@@ -103,30 +104,6 @@ std::string printerUri(const CupsApi& cups, const cups_dest_t& dest) {
                           cups.ippPort(), isClass ? "/classes/%s" : "/printers/%s", dest.name);
     return uri;
 }
-
-// A scheduler that accepted the connection but did not answer who the default destination is.
-class StalledJob : public PrintJob {
-public:
-    void checkReady() override { throw RuntimeError(err::DeviceTimeout); }
-    void writeLine(std::string_view /*text*/) override { throw RuntimeError(err::DeviceTimeout); }
-    void formFeed() override { throw RuntimeError(err::DeviceTimeout); }
-    void close() override {}
-    bool stalled() const override { return true; }
-};
-
-// A destination named for this run that the scheduler does not have: nothing is printed.
-class UnknownDestinationJob : public PrintJob {
-public:
-    explicit UnknownDestinationJob(std::string name) : name_(std::move(name)) {}
-    void checkReady() override { throw RuntimeError(err::DeviceFault); }
-    void writeLine(std::string_view /*text*/) override { throw RuntimeError(err::DeviceFault); }
-    void formFeed() override { throw RuntimeError(err::DeviceFault); }
-    void close() override {}
-    Destination destination() const override { return {.name = name_, .known = false}; }
-
-private:
-    std::string name_;
-};
 
 class SpoolerJob : public PrintJob {
 public:
@@ -369,10 +346,12 @@ std::unique_ptr<PrintJob> openSpoolerJob(const CupsApi& cups, const std::string&
     // scheduler would hold it through several requests of its own.
     Dest dest(cups.getNamedDest(status.get(), nullptr, nullptr), DestFree{cups.freeDests});
     if (!dest) {
-        if (timedOut(cups, status.get())) return std::make_unique<StalledJob>();
+        // Accepted the connection but did not answer who the default destination is.
+        if (timedOut(cups, status.get())) return std::make_unique<FailedJob>(err::DeviceTimeout);
         // A destination the user named is the one meant: never the port in its place.
         if (const std::optional<std::string> named = namedDestination()) {
-            return std::make_unique<UnknownDestinationJob>(*named);
+            return std::make_unique<FailedJob>(
+                err::DeviceFault, PrintJob::Destination{.name = *named, .known = false});
         }
         return nullptr;
     }

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "printer/cups_library.h"
+#include "printer/failed_job.h"
 #include "printer/parallel_port.h"
 #include "printer/printer.h"
 #include "printer/spooler.h"
@@ -12,20 +13,6 @@
 namespace sys {
 
 namespace {
-
-// No printer at all: the report layer's traps show "Printer is not online!". Or no printer
-// that can be reached, for the reason given.
-class OfflineJob : public PrintJob {
-public:
-    explicit OfflineJob(int number = err::DeviceFault) : number_(number) {}
-    void checkReady() override { throw RuntimeError(number_); }
-    void writeLine(std::string_view /*text*/) override { throw RuntimeError(number_); }
-    void formFeed() override { throw RuntimeError(number_); }
-    void close() override {}
-
-private:
-    int number_;
-};
 
 class SystemPrinter : public Printer {
 public:
@@ -42,9 +29,10 @@ public:
         }
         // Without a descriptor to spare the scheduler looks absent and the port cannot be
         // opened: say so, rather than "not online", and never send to the port instead.
-        if (descriptorShortage() != 0) return std::make_unique<OfflineJob>(err::TooManyFiles);
+        if (descriptorShortage() != 0) return std::make_unique<FailedJob>(err::TooManyFiles);
         if (port_->isOpen() || port_->present()) return makePortJob(port_);
-        return std::make_unique<OfflineJob>();
+        // No printer at all: the report layer's traps show "Printer is not online!".
+        return std::make_unique<FailedJob>(err::DeviceFault);
     }
 
 private:

@@ -74,4 +74,9 @@ std::string lastPart(std::string_view path) {
     return std::string(path.substr(slash + 1));
 }
 
+bool isAtOrBelow(std::string_view path, std::string_view dir) {
+    return dir == "/" || path == dir ||
+           (path.size() > dir.size() && path.starts_with(dir) && path[dir.size()] == '/');
+}
+
 }  // namespace sys

@@ -26,6 +26,9 @@ std::string currentDirectory();
 // The directory holding `absPath`: "/a/b" -> "/a", "/a" -> "/", "/" -> "/".
 std::string parentOf(std::string_view absPath);
 
+// Whether the normalised path `path` is `dir` or lies below it; the root holds every path.
+bool isAtOrBelow(std::string_view path, std::string_view dir);
+
 // The part after the last "/": the whole text when there is none, "" after a trailing "/".
 std::string lastPart(std::string_view path);
 

@@ -7,9 +7,8 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 
+#include "system/file_text.h"
 #include "system/path.h"
 
 namespace sys {
@@ -33,11 +32,6 @@ std::string unescapeMountPath(std::string_view s) {
         }
     }
     return out;
-}
-
-bool atOrBelow(std::string_view path, std::string_view root) {
-    return path == root ||
-           (path.starts_with(root) && path.size() > root.size() && path[root.size()] == '/');
 }
 
 // The second field of each line.
@@ -82,7 +76,7 @@ std::vector<Place> placesFrom(std::string_view mounts, const std::string& home) 
         if (!p.starts_with('/')) continue;
         p = normalizePath(p, "/");
         const bool wanted = std::any_of(kVolumeRoots.begin(), kVolumeRoots.end(),
-                                        [&](std::string_view r) { return atOrBelow(p, r); });
+                                        [&](std::string_view r) { return isAtOrBelow(p, r); });
         if (wanted) volumes.push_back(std::move(p));
     }
     std::sort(volumes.begin(), volumes.end());
@@ -95,8 +89,7 @@ std::vector<Place> placesFrom(std::string_view mounts, const std::string& home) 
 }
 
 std::vector<Place> userPlaces() {
-    std::ifstream in("/proc/self/mounts");
-    const std::string table{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::string table = readFileText("/proc/self/mounts").value_or(std::string());
     std::string home = homeDirectory();
     if (!home.empty() && !isDirectory(home)) home.clear();
     return placesFrom(table, home);

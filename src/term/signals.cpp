@@ -12,8 +12,10 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 
+#include "system/file_text.h"
 #include "term/mode_strings.h"
 #include "term/terminal_error.h"
 
@@ -226,15 +228,10 @@ struct ProcessIds {
 
 // The parent and process group of `pid`, from /proc/<pid>/stat ("pid (comm) state ppid pgrp").
 bool readIds(const char* pid, ProcessIds& ids) {
-    // Plain reads: the streams library would bring the whole of the C++ locale machinery into
-    // the program for this one line.
-    const int fd = open((std::string("/proc/") + pid + "/stat").c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    char buf[512];
-    const ssize_t n = read(fd, buf, sizeof buf - 1);
-    close(fd);
-    if (n <= 0) return false;
-    const std::string line(buf, static_cast<std::size_t>(n));
+    const std::optional<std::string> text =
+        sys::readFileText(std::string("/proc/") + pid + "/stat");
+    if (!text) return false;
+    const std::string& line = *text;
     const std::size_t close = line.rfind(')');
     if (close == std::string::npos) return false;
     char state = 0;

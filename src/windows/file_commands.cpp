@@ -9,6 +9,7 @@
 #include "forms/application.h"
 #include "forms/errors.h"
 #include "system/fileops.h"
+#include "system/path.h"
 #include "text/cp437.h"
 #include "windows/main_menu.h"
 #include "windows/window_list.h"
@@ -28,12 +29,6 @@ std::string chooseSaveFile(filedlg::GetFile& dialog, const std::string& title, s
     }
     dir = request.dirPath;
     return request.fileName;
-}
-
-// The last part of a name that may carry a directory.
-std::string baseName(const std::string& name) {
-    const std::size_t slash = name.rfind('/');
-    return slash == std::string::npos ? name : name.substr(slash + 1);
 }
 
 }  // namespace
@@ -65,7 +60,7 @@ void MainMenu::mnuDelete_Click() {
     // otherwise than the name the dialog returned (typed in another case, or the highlighted
     // file gone and a namesake in another case left), the question names the entry on disk.
     const sys::DeleteTarget target(dir, fileName);
-    const std::string& asked = target.name() != baseName(fileName) ? target.name() : fileName;
+    const std::string& asked = target.name() != sys::lastPart(fileName) ? target.name() : fileName;
     const int answer =
         app().msgBox("Do you want to Delete " + asked + "?",
                      forms::msgbox::OkCancel | forms::msgbox::DefaultButton2, "WARNING!");
