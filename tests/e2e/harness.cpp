@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <stdexcept>
 #include <system_error>
@@ -111,14 +112,17 @@ bool waitsForInputOnly(pid_t pid) {
 // "pid (comm) state ppid pgrp session ...".
 std::vector<pid_t> sessionMembers(pid_t sid) {
     std::vector<pid_t> members;
-    DIR* proc = opendir("/proc");
-    if (proc == nullptr) return members;
-    while (const dirent* entry = readdir(proc)) {
+    const std::unique_ptr<DIR, int (*)(DIR*)> proc(opendir("/proc"), closedir);
+    if (!proc) return members;
+    while (const dirent* entry = readdir(proc.get())) {
         char* end = nullptr;
         const long pid = std::strtol(entry->d_name, &end, 10);
         if (end == entry->d_name || *end != '\0') continue;
+        // A process that ends between the listing and the read fails the read (ESRCH): getline
+        // takes that as the end of the line, where a stream iterator would throw.
         std::ifstream in(std::string("/proc/") + entry->d_name + "/stat");
-        std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::string stat;
+        std::getline(in, stat);
         const auto close = stat.rfind(')');
         if (close == std::string::npos) continue;
         std::istringstream fields(stat.substr(close + 1));
@@ -127,7 +131,6 @@ std::vector<pid_t> sessionMembers(pid_t sid) {
         if (fields >> state >> ppid >> pgrp >> session && session == sid)
             members.push_back(static_cast<pid_t>(pid));
     }
-    closedir(proc);
     return members;
 }
 
