@@ -52,7 +52,7 @@ public:
         }
         if (job_->keptBack() && !failed_) {
             state_->keptBack.push_back("nothing sent to " + job_->destination().name +
-                                       ": the report is only empty lines, a blank sheet");
+                                       ": the report holds nothing but empty lines");
         }
     }
     bool stalled() const override { return job_->stalled(); }

@@ -234,8 +234,7 @@ TEST_F(PrintCommandLine, EmptyHospitalIsNoSheetOnADesktopPrinter) {
     EXPECT_EQ(ran.status, 0) << ran.err;
     EXPECT_EQ(cupsd().jobCount(PrivateCupsd::driverQueue), jobsBefore);
     // Said, so that a script does not take it for a print.
-    EXPECT_EQ(ran.err,
-              "z38: nothing sent to desktop: the report is only empty lines, a blank sheet\n");
+    EXPECT_EQ(ran.err, "z38: nothing sent to desktop: the report holds nothing but empty lines\n");
     EXPECT_EQ(ran.out, "");
 }
 
