@@ -275,6 +275,19 @@ TEST_F(PrintCommandLine, SendsTheMenusReportAsOneJob) {
               menuBytes(dir_.path() / "TEASPOON.BSG", print::printActive, false));
 }
 
+TEST_F(PrintCommandLine, SendsOneJobPerFileAndGoesOnPastABadOne) {
+    const std::size_t before = cupsd().captures().size();
+    const Detached ran = print({"--print", "active", "TEASPOON.BSG", "NOPE.BSG", "PRAIRIE.BSG"},
+                               PrivateCupsd::captureQueue);
+    EXPECT_EQ(ran.status, 1);
+    EXPECT_EQ(ran.err, "z38: NOPE.BSG: File not found\n");
+    ASSERT_TRUE(cupsd().waitForCapture(before + 1).has_value()) << "no second job";
+    const std::vector<std::string> jobs = cupsd().captures();
+    ASSERT_EQ(jobs.size(), before + 2);
+    EXPECT_EQ(jobs[before], menuBytes(dir_.path() / "TEASPOON.BSG", print::printActive, false));
+    EXPECT_EQ(jobs[before + 1], menuBytes(dir_.path() / "PRAIRIE.BSG", print::printActive, false));
+}
+
 TEST_F(PrintCommandLine, EmptyHospitalIsNoSheetOnADesktopPrinter) {
     if (!PrivateCupsd::driverAvailable()) {
         GTEST_SKIP() << "no PDF driver or filters (Debian packages cups-filters, poppler-utils)";
