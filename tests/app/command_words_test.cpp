@@ -4,6 +4,12 @@
 // bash and fish completions are also run in their shells where these are installed.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -99,17 +105,48 @@ TEST(CommandWords, TheManualNamesEveryOptionAndWord) {
         EXPECT_TRUE(bold.contains(std::string(word.name))) << word.name;
 }
 
-// The words a shell offers for the command line `line`, one per line of its output.
-std::vector<std::string> offered(const std::string& command) {
-    std::vector<std::string> words;
-    FILE* out = ::popen(command.c_str(), "r");
-    if (out == nullptr) return words;
-    std::string text;
+// Runs `argv` (a program found on PATH) and gives its standard output and exit status.
+struct Ran {
+    int status = -1;
+    std::string out;
+};
+Ran run(const std::vector<std::string>& argv) {
+    Ran ran;
+    int pipeEnds[2];
+    if (::pipe(pipeEnds) != 0) return ran;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    std::vector<char*> args;
+    std::vector<std::string> copies = argv;
+    for (std::string& a : copies)
+        args.push_back(a.data());
+    args.push_back(nullptr);
+    pid_t pid = -1;
+    const int spawned = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(pipeEnds[1]);
     char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, out)) > 0;)
-        text.append(buffer, n);
-    ::pclose(out);
-    std::istringstream lines(text);
+    for (ssize_t n; (n = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
+        ran.out.append(buffer, static_cast<std::size_t>(n));
+    ::close(pipeEnds[0]);
+    int status = 0;
+    if (spawned == 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status)) {
+        ran.status = WEXITSTATUS(status);
+    }
+    return ran;
+}
+
+bool installed(const std::string& program) {
+    return run({"sh", "-c", "command -v \"$1\" >/dev/null", "sh", program}).status == 0;
+}
+
+// The words a shell offers, one per line of its output (fish adds a tab and a description).
+std::vector<std::string> offered(const std::vector<std::string>& argv) {
+    std::vector<std::string> words;
+    std::istringstream lines(run(argv).out);
     for (std::string line; std::getline(lines, line);)
         words.push_back(line.substr(0, line.find('\t')));
     return words;
@@ -138,35 +175,32 @@ std::vector<std::string> everyOption() {
 TEST(CommandWords, BashAndFishOfferThemWhenAsked) {
     const std::string bashCompletion = "/usr/share/bash-completion/bash_completion";
     const bool bash = fs::exists(bashCompletion);
-    const bool fish = std::system("command -v fish >/dev/null 2>&1") == 0;
+    const bool fish = installed("fish");
     if (!bash && !fish) GTEST_SKIP() << "neither bash-completion nor fish is installed";
-    const std::string bashRun =
-        "bash -c 'source " + bashCompletion +
-        "; source \"$1\"; shift; COMP_WORDS=(z38 \"$@\"); "
-        "COMP_CWORD=$#; COMP_LINE=\"${COMP_WORDS[*]}\"; COMP_POINT=${#COMP_LINE}; _z38; "
-        "printf \"%s\\n\" \"${COMPREPLY[@]}\"' _ " +
-        (kSource / "completion/z38").string();
-    const std::string fishRun = "fish --no-config -c 'source " +
-                                (kSource / "completion/z38.fish").string() +
-                                "; complete -C $argv[1]' ";
+    // The completion function called as bash calls it, with the words typed so far.
+    const std::string bashScript =
+        "source \"$1\"; source \"$2\"; shift 2; COMP_WORDS=(z38 \"$@\"); COMP_CWORD=$#; "
+        "COMP_LINE=\"${COMP_WORDS[*]}\"; COMP_POINT=${#COMP_LINE}; _z38; "
+        "printf '%s\\n' \"${COMPREPLY[@]}\"";
+    const std::string fishScript = "source $argv[1]; complete -C $argv[2]";
     struct Case {
         std::vector<std::string> words;  // the last one is being completed
         std::vector<std::string> expected;
     };
-    std::vector<std::string> options = everyOption();
     const std::vector<Case> cases = {
         {{"--report", ""}, split(reportWords())},
         {{"--print", ""}, split(reportWords())},
         {{"--report", "all", "--format", ""}, split(formatWords())},
-        {{"--"}, options},
+        {{"--"}, everyOption()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.words));
         if (bash) {
-            std::string command = bashRun;
-            for (const std::string& w : c.words)
-                command += " '" + w + "'";
-            std::vector<std::string> got = offered(command);
+            std::vector<std::string> argv = {"bash",         "-c",
+                                             bashScript,     "bash",
+                                             bashCompletion, (kSource / "completion/z38").string()};
+            argv.insert(argv.end(), c.words.begin(), c.words.end());
+            std::vector<std::string> got = offered(argv);
             std::erase(got, "--");  // bash offers the end of the options too
             EXPECT_EQ(sorted(got), sorted(c.expected)) << "bash";
         }
@@ -174,15 +208,17 @@ TEST(CommandWords, BashAndFishOfferThemWhenAsked) {
             std::string line = "z38";
             for (const std::string& w : c.words)
                 line += " " + w;
-            EXPECT_EQ(sorted(offered(fishRun + "'" + line + "'")), sorted(c.expected)) << "fish";
+            const std::vector<std::string> got =
+                offered({"fish", "--no-config", "-c", fishScript,
+                         (kSource / "completion/z38.fish").string(), line});
+            EXPECT_EQ(sorted(got), sorted(c.expected)) << "fish";
         }
     }
 }
 
 TEST(CommandWords, ZshReadsItsCompletion) {
-    if (std::system("command -v zsh >/dev/null 2>&1") != 0) GTEST_SKIP() << "zsh is not installed";
-    const std::string command = "zsh -n '" + (kSource / "completion/_z38").string() + "'";
-    EXPECT_EQ(std::system(command.c_str()), 0);
+    if (!installed("zsh")) GTEST_SKIP() << "zsh is not installed";
+    EXPECT_EQ(run({"zsh", "-n", (kSource / "completion/_z38").string()}).status, 0);
 }
 
 }  // namespace
