@@ -4,6 +4,7 @@
 // on standard output or on the printer, the usage or the version.
 #include <getopt.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <clocale>
 #include <cstdio>
@@ -243,6 +244,20 @@ private:
     FILE* held_;
 };
 
+// What the C library says of the first option of `argv` it cannot read: the options read again
+// from the start, with its messages on and held back.
+std::string libraryWords(int argc, char** argv, const char* shortOptions,
+                         const option* longOptions) {
+    optind = 0;
+    opterr = 1;
+    for (;;) {
+        LibraryMessages library;
+        const int got = getopt_long(argc, argv, shortOptions, longOptions, nullptr);
+        if (got == -1) return {};
+        if (got == '?') return library.said();
+    }
+}
+
 // The value of an option that takes one: its word, or the option's usage fault.
 std::optional<std::string> setMode(Arguments& args, std::string_view mode) {
     if (!args.mode.empty() && args.mode != mode) {
@@ -292,6 +307,14 @@ std::optional<std::string> take(const app::OptionWord& option, const char* value
 // Reads the arguments (argv without the program's name); a usage fault found on the way is
 // returned as its text. Options and files may come in any order; "--" ends the options.
 std::optional<std::string> read(std::span<char*> given, Arguments& args) {
+    // Without a word that looks like an option (the full-screen program, with or without a
+    // file) every word is a file, as getopt_long would find: it is not called, so that the
+    // program's start touches none of its code.
+    if (std::none_of(given.begin(), given.end(),
+                     [](const char* word) { return word[0] == '-' && word[1] != '\0'; })) {
+        args.files.assign(given.begin(), given.end());
+        return std::nullopt;
+    }
     constexpr int kFirstLong = 256;  // getopt_long's value for option i is kFirstLong + i
     std::vector<option> longOptions;
     std::string shortOptions;
@@ -318,9 +341,8 @@ std::optional<std::string> read(std::span<char*> given, Arguments& args) {
     argv.push_back(nullptr);
     const int argc = static_cast<int>(argv.size() - 1);
     optind = 0;  // reads from the start, state and all
-    opterr = 1;
+    opterr = 0;  // quiet until there is something to say
     for (;;) {
-        LibraryMessages library;
         const int got =
             getopt_long(argc, argv.data(), shortOptions.c_str(), longOptions.data(), nullptr);
         if (got == -1) break;
@@ -328,8 +350,9 @@ std::optional<std::string> read(std::span<char*> given, Arguments& args) {
         if (got == '?') {
             // An option that lacks its value says which values it takes; anything else is in
             // the C library's words.
-            const std::string said = library.said();
             if (option != nullptr && option->takesValue) return needsValue(option->id);
+            const std::string said =
+                libraryWords(argc, argv.data(), shortOptions.c_str(), longOptions.data());
             return said.empty() ? std::string("unknown option") : term::printable(said, 256);
         }
         if (option == nullptr) return "unknown option";
