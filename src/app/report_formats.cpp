@@ -1,6 +1,9 @@
 #include "app/report_formats.h"
 
+#include <array>
+#include <charconv>
 #include <cstddef>
+#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -40,71 +43,101 @@ public:
     }
     void number(int value) {
         separate();
-        out_.append(std::to_string(value));
+        char digits[16];
+        const auto end = std::to_chars(std::begin(digits), std::end(digits), value).ptr;
+        put(std::string_view(digits, static_cast<std::size_t>(end - digits)));
     }
     // `"key":`, after a comma unless it is the first of its object. Keys are the program's own
     // words, which need no escaping.
     void key(std::string_view name) {
         separate();
-        out_.append("\"").append(name).append("\":");
+        put('"');
+        put(name);
+        put('"');
+        put(':');
         afterKey_ = true;
     }
     void open(char bracket) {
         separate();
-        out_.push_back(bracket);
+        put(bracket);
         first_ = true;
     }
     void close(char bracket) {
-        out_.push_back(bracket);
+        put(bracket);
         first_ = false;
     }
 
+    // Hands what is held to the string; the writer holds some of the text until then.
+    void finish() {
+        out_.append(held_.data(), used_);
+        used_ = 0;
+    }
+
 private:
+    // The text goes through a buffer of its own: a document is thousands of small pieces.
+    void put(char c) {
+        if (used_ == held_.size()) finish();
+        held_[used_++] = c;
+    }
+    void put(std::string_view text) {
+        if (text.size() > held_.size() - used_) {
+            finish();
+            if (text.size() > held_.size()) {
+                out_.append(text);
+                return;
+            }
+        }
+        text.copy(held_.data() + used_, text.size());
+        used_ += text.size();
+    }
+
     // The comma before a value or key that is not the first of its object or array.
     void separate() {
         if (afterKey_) {
             afterKey_ = false;
             return;
         }
-        if (!first_) out_.push_back(',');
+        if (!first_) put(',');
         first_ = false;
     }
 
     void quote(std::string_view text) {
         static constexpr char kHex[] = "0123456789abcdef";
-        out_.push_back('"');
+        put('"');
         std::size_t plain = 0;
         for (std::size_t i = 0; i < text.size(); ++i) {
             const auto c = static_cast<unsigned char>(text[i]);
             if (c >= 0x20 && c != '"' && c != '\\') continue;
-            out_.append(text.substr(plain, i - plain));
+            put(text.substr(plain, i - plain));
             plain = i + 1;
-            out_.push_back('\\');
+            put('\\');
             switch (c) {
                 case '"':
                 case '\\':
-                    out_.push_back(static_cast<char>(c));
+                    put(static_cast<char>(c));
                     break;
                 case '\n':
-                    out_.push_back('n');
+                    put('n');
                     break;
                 case '\r':
-                    out_.push_back('r');
+                    put('r');
                     break;
                 case '\t':
-                    out_.push_back('t');
+                    put('t');
                     break;
                 default:
-                    out_.append("u00");
-                    out_.push_back(kHex[c >> 4]);
-                    out_.push_back(kHex[c & 15]);
+                    put("u00");
+                    put(kHex[c >> 4]);
+                    put(kHex[c & 15]);
             }
         }
-        out_.append(text.substr(plain));
-        out_.push_back('"');
+        put(text.substr(plain));
+        put('"');
     }
 
     std::string& out_;
+    std::array<char, 4096> held_{};
+    std::size_t used_ = 0;
     bool first_ = true;
     bool afterKey_ = false;
 };
@@ -222,6 +255,7 @@ std::string jsonLine(const SaveReport& report) {
     sectionJson(json, "crew", report.crew);
     sectionJson(json, "hospital", report.hospital);
     json.close('}');
+    json.finish();
     line.push_back('\n');
     return line;
 }
