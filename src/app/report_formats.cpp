@@ -44,7 +44,7 @@ public:
     void number(int value) {
         separate();
         char digits[16];
-        const auto end = std::to_chars(std::begin(digits), std::end(digits), value).ptr;
+        char* const end = std::to_chars(std::begin(digits), std::end(digits), value).ptr;
         put(std::string_view(digits, static_cast<std::size_t>(end - digits)));
     }
     // `"key":`, after a comma unless it is the first of its object. Keys are the program's own
