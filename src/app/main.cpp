@@ -258,7 +258,7 @@ std::string libraryWords(int argc, char** argv, const char* shortOptions,
     }
 }
 
-// The value of an option that takes one: its word, or the option's usage fault.
+// Takes the option that chooses the form; a second such option is a usage fault.
 std::optional<std::string> setMode(Arguments& args, std::string_view mode) {
     if (!args.mode.empty() && args.mode != mode) {
         return args.mode + " and " + std::string(mode) + " do not go together";
