@@ -1,19 +1,28 @@
-// Z38 Print Utility: the entry point. Reads the command line through one table of its forms and
-// hands it to that form's function: the full-screen program (with a save file to open, or none),
-// a report on standard output or on the printer, the usage or the version.
+// Z38 Print Utility: the entry point. Reads the command line with the C library's getopt_long
+// through one table of its words (app/command_words.h) and one table of its forms, and hands it
+// to that form's function: the full-screen program (with a save file to open, or none), reports
+// on standard output or on the printer, the usage or the version.
+#include <getopt.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <clocale>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "app/command_words.h"
 #include "app/program.h"
+#include "app/report_formats.h"
 #include "app/shell_reports.h"
 #include "forms/errors.h"
+#include "printer/driver_text.h"
 #include "printer/text_printer.h"
 #include "system/path.h"
 #include "term/terminal.h"
@@ -25,21 +34,23 @@ namespace {
 struct Arguments {
     std::string mode;  // the option that chooses the form: "--report", "--print", ...; "" none
     std::string what;  // WHAT of --report and --print
+    std::optional<app::ReportFormat> format;  // --format, when given
     bool pageBreak = false;
     bool raw = false;
     std::vector<std::string> files;
 };
 
-using Run = int (*)(const Arguments&);
+using Run = int (*)(const Arguments& args);
 
 // One way to call the program: the options it takes besides its mode (WHAT, --page-break,
-// --raw), `files` the number of save files it takes at most, `needsFile` whether it needs one.
+// --format and --raw), `files` the number of save files it takes at most, `needsFile` whether
+// it needs one. A form without a synopsis is shown with the one before it.
 struct Form {
     std::string_view mode;
     std::string_view synopsis;
     bool takesWhat;
     bool pageBreak;
-    bool raw;
+    bool formats;
     bool needsFile;
     std::size_t files;
     Run run;
@@ -51,28 +62,53 @@ int runPrint(const Arguments& args);
 int runHelp(const Arguments& args);
 int runVersion(const Arguments& args);
 
+constexpr std::size_t kAnyNumber = std::numeric_limits<std::size_t>::max();
+
 constexpr Form kForms[] = {
     {"", "z38 [FILE]", false, false, false, false, 1, runScreen},
-    {"--report", "z38 --report WHAT [--page-break] [--raw] FILE", true, true, true, true, 1,
-     runReport},
-    {"--print", "z38 --print WHAT [--page-break] FILE", true, true, false, true, 1, runPrint},
-    {"--help", "z38 --help", false, false, false, false, 0, runHelp},
-    {"--version", "z38 --version", false, false, false, false, 0, runVersion},
+    {"--report", "z38 --report WHAT [--format FORMAT] [--page-break] FILE...", true, true, true,
+     true, kAnyNumber, runReport},
+    {"--print", "z38 --print WHAT [--page-break] FILE...", true, true, false, true, kAnyNumber,
+     runPrint},
+    {"--help", "z38 --help | --version", false, false, false, false, 0, runHelp},
+    {"--version", "", false, false, false, false, 0, runVersion},
 };
 
-// The words WHAT takes, each for one of the View menu's print commands.
-struct ReportName {
-    std::string_view what;
-    app::ReportKind kind;
-};
-constexpr ReportName kReports[] = {{"active", app::ReportKind::Active},
-                                   {"hospital", app::ReportKind::Hospital},
-                                   {"all", app::ReportKind::All}};
-
-const ReportName* reportNamed(std::string_view what) {
-    for (const ReportName& report : kReports)
+const app::ReportWord* reportNamed(std::string_view what) {
+    for (const app::ReportWord& report : app::ReportWords)
         if (report.what == what) return &report;
     return nullptr;
+}
+
+const app::FormatWord* formatNamed(std::string_view name) {
+    for (const app::FormatWord& format : app::FormatWords)
+        if (format.name == name) return &format;
+    return nullptr;
+}
+
+std::string_view formatName(app::ReportFormat format) {
+    for (const app::FormatWord& word : app::FormatWords)
+        if (word.format == format) return word.name;
+    return {};
+}
+
+// "active, hospital or all": the words of a table as a sentence lists them.
+template <class Words, class Word>
+std::string wordList(const Words& words, Word word) {
+    std::string list;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        if (i > 0) list += i + 1 == words.size() ? " or " : ", ";
+        list += word(words[i]);
+    }
+    return list;
+}
+
+std::string reportList() {
+    return wordList(app::ReportWords, [](const app::ReportWord& w) { return w.what; });
+}
+
+std::string formatList() {
+    return wordList(app::FormatWords, [](const app::FormatWord& w) { return w.name; });
 }
 
 // One usage fault: a line on standard error that ends "try --help", status 2.
@@ -85,25 +121,60 @@ std::string quoted(std::string_view text) {
     return "\"" + term::printable(text) + "\"";
 }
 
-// Writes all of `text` to standard output. A reader that closed the pipe early (| head) has
-// what it wanted: that ends the program quietly. Any other failure is a fault of status 1.
-int writeOut(const std::string& text) {
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const std::size_t n = std::fwrite(text.data() + done, 1, text.size() - done, stdout);
-        done += n;
-        if (n == 0) break;
+// Standard output for reports, written as they are made, in large writes. A reader that closed
+// the pipe early (| head) has what it wanted: that ends the program quietly. Any other failure
+// is a fault of status 1, reported once.
+class Output {
+public:
+    // False once the output has failed; the program then stops.
+    bool write(std::string_view text) {
+        held_.append(text);
+        return held_.size() < kBlock || send();
     }
-    if (done == text.size() && std::fflush(stdout) == 0) return 0;
-    if (errno == EPIPE) return 0;
-    std::fprintf(stderr, "z38: cannot write to standard output: %s\n", std::strerror(errno));
-    return 1;
+
+    // Writes what is still held: false when that failed.
+    bool finish() { return send() && flushed(); }
+
+    // The exit status after a failed write, given the status of the faults before it.
+    int failed(int status) const {
+        if (error_ == EPIPE) return status;
+        std::fprintf(stderr, "z38: cannot write to standard output: %s\n", std::strerror(error_));
+        return status != 0 ? status : 1;
+    }
+
+private:
+    static constexpr std::size_t kBlock = 64 * 1024;
+
+    bool send() {
+        const std::size_t n = std::fwrite(held_.data(), 1, held_.size(), stdout);
+        if (n != held_.size()) {
+            error_ = errno;
+            return false;
+        }
+        held_.clear();
+        return true;
+    }
+    bool flushed() {
+        if (std::fflush(stdout) == 0) return true;
+        error_ = errno;
+        return false;
+    }
+
+    std::string held_;
+    int error_ = 0;
+};
+
+int writeOut(std::string_view text) {
+    Output out;
+    if (out.write(text) && out.finish()) return 0;
+    return out.failed(0);
 }
 
 std::string usageText() {
     std::string text = "Usage:";
     const char* lead = " ";
     for (const Form& form : kForms) {
+        if (form.synopsis.empty()) continue;
         text += lead;
         text += form.synopsis;
         text += "\n";
@@ -111,80 +182,208 @@ std::string usageText() {
     }
     text +=
         "\n"
-        "Z38 Print Utility shows and prints the crews of bomber-game save files. Without an\n"
-        "option it runs full-screen in the terminal; start it in the directory that holds the\n"
-        "save files (*.BSG) and open one through File, Open (F10 reaches the menu), or name one\n"
-        "as FILE. It never writes a save file.\n"
+        "The crews of bomber-game save files (*.BSG), full-screen (File, Open opens one;\n"
+        "F10 reaches the menu) or reported from the shell. It never writes a save file.\n"
         "\n"
-        "  --report WHAT  write a report of FILE to standard output, as UTF-8 text\n"
-        "  --print WHAT   print a report of FILE on the printer the menu prints on\n"
-        "                 WHAT: active (the crew), hospital (the wounded) or all (both)\n"
-        "  --page-break   a form feed after each member, as View, Page Break does\n"
-        "  --raw          with --report: the bytes a line printer gets (code page 437, CR LF)\n"
-        "  -h, --help     show this help and exit\n"
-        "  --version      show the version and exit\n"
+        "  --report WHAT    write a report of each FILE to standard output\n"
+        "  --print WHAT     print each FILE's report, one job each, where the menu prints\n"
+        "                   WHAT: active (the crew), hospital (the wounded) or all (both)\n"
+        "  --format FORMAT  text (UTF-8, the default), raw (what a line printer gets:\n"
+        "                   code page 437, CR LF), json (a line per FILE) or csv\n"
+        "  --raw            the same as --format raw\n"
+        "  --page-break     a form feed after each member, as View, Page Break does\n"
+        "  -h, --help       show this help and exit\n"
+        "  --version        show the version and exit\n"
+        "  --               the end of the options: what follows is a FILE however named\n"
+        "Options may be abbreviated (--rep); a value goes --opt=value or --opt value.\n"
         "\n"
-        "Exit status: 0 done, 1 FILE or standard output failed, 2 usage fault, 3 printer fault.\n"
-        "Keys, printing and the environment: man z38\n";
+        "Exit status: 0 done, 1 a FILE or standard output failed, 2 usage, 3 printer.\n"
+        "Keys, printing, the JSON keys and CSV columns: man z38\n";
     return text;
 }
 
-// Reads the arguments; a usage fault found on the way is returned as its text.
-std::optional<std::string> read(std::span<char*> argv, Arguments& args) {
-    bool options = true;
-    auto setMode = [&](std::string_view mode) -> std::optional<std::string> {
-        if (!args.mode.empty() && args.mode != mode) {
-            return std::string(args.mode) + " and " + std::string(mode) + " do not go together";
+// What the C library writes on standard error while it reads an option, held back so that it
+// becomes the program's own one line. The C library's `stderr` is a variable that may be set
+// (glibc documents it so); it is set back before anything else writes.
+class LibraryMessages {
+public:
+    LibraryMessages() : saved_(stderr), held_(open_memstream(&text_, &size_)) {
+        if (held_ != nullptr) stderr = held_;
+    }
+    ~LibraryMessages() {
+        release();
+        std::free(text_);  // NOLINT(cppcoreguidelines-no-malloc): open_memstream's buffer
+    }
+    LibraryMessages(const LibraryMessages&) = delete;
+    LibraryMessages& operator=(const LibraryMessages&) = delete;
+
+    // What it said, without the program name it begins with and without its line end.
+    std::string said() {
+        release();
+        std::string text = text_ != nullptr ? std::string(text_, size_) : std::string();
+        while (!text.empty() && text.back() == '\n')
+            text.pop_back();
+        if (text.starts_with(kName)) text.erase(0, kName.size());
+        if (text.starts_with(": ")) text.erase(0, 2);
+        return text;
+    }
+
+    static constexpr std::string_view kName = "z38";
+
+private:
+    void release() {
+        if (held_ == nullptr) return;
+        stderr = saved_;
+        static_cast<void>(std::fclose(held_));
+        held_ = nullptr;
+    }
+
+    FILE* saved_;
+    char* text_ = nullptr;
+    std::size_t size_ = 0;
+    FILE* held_;
+};
+
+// What the C library says of the first option of `argv` it cannot read: the options read again
+// from the start, with its messages on and held back.
+std::string libraryWords(int argc, char** argv, const char* shortOptions,
+                         const option* longOptions) {
+    optind = 0;
+    opterr = 1;
+    for (;;) {
+        LibraryMessages library;
+        const int got = getopt_long(argc, argv, shortOptions, longOptions, nullptr);
+        if (got == -1) return {};
+        if (got == '?') return library.said();
+    }
+}
+
+// Takes the option that chooses the form; a second such option is a usage fault.
+std::optional<std::string> setMode(Arguments& args, std::string_view mode) {
+    if (!args.mode.empty() && args.mode != mode) {
+        return args.mode + " and " + std::string(mode) + " do not go together";
+    }
+    if (args.mode == mode) return std::string(mode) + " is given twice";
+    args.mode = mode;
+    return std::nullopt;
+}
+
+// What an option that lacks its value says.
+std::string needsValue(app::OptionId id) {
+    if (id == app::OptionId::Format) return "--format needs FORMAT: " + formatList();
+    const std::string mode = id == app::OptionId::Report ? "--report" : "--print";
+    return mode + " needs WHAT: " + reportList();
+}
+
+// Takes one option that getopt_long has read; a usage fault found is returned as its text.
+std::optional<std::string> take(const app::OptionWord& option, const char* value, Arguments& args) {
+    switch (option.id) {
+        case app::OptionId::Report:
+        case app::OptionId::Print:
+            args.what = value;
+            return setMode(args, "--" + std::string(option.name));
+        case app::OptionId::Format: {
+            const app::FormatWord* format = formatNamed(value);
+            if (format == nullptr) {
+                return "unknown format " + quoted(value) + " (" + formatList() + ")";
+            }
+            args.format = format->format;
+            return std::nullopt;
         }
-        if (args.mode == mode) return std::string(mode) + " is given twice";
-        args.mode = mode;
-        return std::nullopt;
-    };
-    for (std::size_t i = 0; i < argv.size(); ++i) {
-        const std::string_view arg = argv[i];
-        if (!options || arg == "-" || !arg.starts_with('-')) {
-            args.files.emplace_back(arg);
-            continue;
-        }
-        if (arg == "--") {
-            options = false;
-        } else if (arg == "-h" || arg == "--help") {
-            if (auto fault = setMode("--help")) return fault;
-        } else if (arg == "--version") {
-            if (auto fault = setMode("--version")) return fault;
-        } else if (arg == "--page-break") {
+        case app::OptionId::PageBreak:
             args.pageBreak = true;
-        } else if (arg == "--raw") {
+            return std::nullopt;
+        case app::OptionId::Raw:
             args.raw = true;
-        } else if (arg.starts_with("--report") || arg.starts_with("--print")) {
-            const std::size_t equals = arg.find('=');
-            const std::string_view mode = arg.substr(0, equals);
-            if (mode != "--report" && mode != "--print") {
-                return "unknown option " + quoted(arg);
-            }
-            if (auto fault = setMode(mode)) return fault;
-            if (equals != std::string_view::npos) {
-                args.what = arg.substr(equals + 1);
-            } else if (i + 1 < argv.size()) {
-                args.what = argv[++i];
-            } else {
-                return std::string(mode) + " needs WHAT: active, hospital or all";
-            }
-        } else {
-            return "unknown option " + quoted(arg);
-        }
+            return std::nullopt;
+        case app::OptionId::Help:
+            return setMode(args, "--help");
+        case app::OptionId::Version:
+            return setMode(args, "--version");
     }
     return std::nullopt;
+}
+
+// Reads the arguments (argv without the program's name); a usage fault found on the way is
+// returned as its text. Options and files may come in any order; "--" ends the options.
+std::optional<std::string> read(std::span<char*> given, Arguments& args) {
+    // Without a word that looks like an option (the full-screen program, with or without a
+    // file) every word is a file, as getopt_long would find: it is not called, so that the
+    // program's start touches none of its code.
+    if (std::none_of(given.begin(), given.end(),
+                     [](const char* word) { return word[0] == '-' && word[1] != '\0'; })) {
+        args.files.assign(given.begin(), given.end());
+        return std::nullopt;
+    }
+    constexpr int kFirstLong = 256;  // getopt_long's value for option i is kFirstLong + i
+    std::vector<option> longOptions;
+    std::string shortOptions;
+    for (std::size_t i = 0; i < app::Options.size(); ++i) {
+        const app::OptionWord& word = app::Options[i];
+        longOptions.push_back({word.name.data(), word.takesValue ? required_argument : no_argument,
+                               nullptr, kFirstLong + static_cast<int>(i)});
+        if (word.shortName != '\0') shortOptions += word.shortName;
+    }
+    longOptions.push_back({nullptr, 0, nullptr, 0});
+    const auto optionOf = [&](int value) -> const app::OptionWord* {
+        if (value >= kFirstLong && value - kFirstLong < static_cast<int>(app::Options.size())) {
+            return &app::Options[static_cast<std::size_t>(value - kFirstLong)];
+        }
+        for (const app::OptionWord& word : app::Options)
+            if (value != 0 && word.shortName == value) return &word;
+        return nullptr;
+    };
+
+    // getopt_long names the program as argv[0] in its messages and reorders argv as it reads.
+    std::string name(LibraryMessages::kName);
+    std::vector<char*> argv{name.data()};
+    argv.insert(argv.end(), given.begin(), given.end());
+    argv.push_back(nullptr);
+    const int argc = static_cast<int>(argv.size() - 1);
+    optind = 0;  // reads from the start, state and all
+    opterr = 0;  // quiet until there is something to say
+    for (;;) {
+        const int got =
+            getopt_long(argc, argv.data(), shortOptions.c_str(), longOptions.data(), nullptr);
+        if (got == -1) break;
+        const app::OptionWord* option = optionOf(got == '?' ? optopt : got);
+        if (got == '?') {
+            // An option that lacks its value says which values it takes; anything else is in
+            // the C library's words.
+            if (option != nullptr && option->takesValue) return needsValue(option->id);
+            const std::string said =
+                libraryWords(argc, argv.data(), shortOptions.c_str(), longOptions.data());
+            return said.empty() ? std::string("unknown option") : term::printable(said, 256);
+        }
+        if (option == nullptr) return "unknown option";
+        if (auto fault = take(*option, optarg, args)) return fault;
+    }
+    for (int i = optind; i < argc; ++i)
+        args.files.emplace_back(argv[static_cast<std::size_t>(i)]);
+    return std::nullopt;
+}
+
+app::ReportFormat formatOf(const Arguments& args) {
+    if (args.format) return *args.format;
+    return args.raw ? app::ReportFormat::Raw : app::ReportFormat::Text;
 }
 
 // Matches the arguments with their form: its usage fault, if any.
 std::optional<std::string> check(const Form& form, const Arguments& args) {
     const std::string name = form.mode.empty() ? "the full-screen program" : std::string(form.mode);
     if (form.takesWhat && reportNamed(args.what) == nullptr) {
-        return "unknown report " + quoted(args.what) + " (active, hospital or all)";
+        return "unknown report " + quoted(args.what) + " (" + reportList() + ")";
     }
-    if (args.raw && !form.raw) return "--raw goes with --report only";
+    if (args.raw && !form.formats) return "--raw goes with --report only";
+    if (args.format && !form.formats) return "--format goes with --report only";
+    const app::ReportFormat format = formatOf(args);
+    if (args.raw && format != app::ReportFormat::Raw) {
+        return "--raw and --format " + std::string(formatName(format)) + " do not go together";
+    }
     if (args.pageBreak && !form.pageBreak) return "--page-break goes with --report or --print";
+    if (args.pageBreak && format != app::ReportFormat::Text && format != app::ReportFormat::Raw) {
+        return "--page-break goes with --format text or raw";
+    }
     if (args.files.size() > form.files) {
         if (form.files == 0) return "unexpected argument " + quoted(args.files.front());
         return "one save file only, " + quoted(args.files[form.files]) + " is one more";
@@ -193,40 +392,84 @@ std::optional<std::string> check(const Form& form, const Arguments& args) {
     return std::nullopt;
 }
 
-app::ShellReport reportOf(const Arguments& args) {
+app::ShellReport reportOf(const Arguments& args, const std::string& file) {
     app::ShellReport request;
     request.kind = reportNamed(args.what)->kind;  // checked against the table already
     request.pageBreak = args.pageBreak;
-    request.file = args.files.front();
+    request.file = file;
     return request;
 }
 
+// Writes a report's fault lines; its status.
 int failed(const app::ShellOutcome& outcome) {
     for (const std::string& line : outcome.errors)
-        std::fprintf(stderr, "z38: %s\n", term::printable(line, 400).c_str());
+        std::fprintf(stderr, "z38: %s\n", line.c_str());
     return outcome.status;
+}
+
+// The first fault decides the exit status; the files after it are still done.
+void keepFirst(int& status, int fault) {
+    if (status == 0) status = fault;
 }
 
 int runReport(const Arguments& args) {
     // A reader that stops early shows as EPIPE on the write, not as a signal.
     sys::ignoreSigpipe();
-    sys::TextPrinter printer(args.raw ? sys::TextPrinter::Form::LinePrinter
-                                      : sys::TextPrinter::Form::Utf8);
-    const app::ShellOutcome outcome = app::runShellReport(reportOf(args), printer);
-    if (outcome.status != 0) return failed(outcome);
-    return writeOut(printer.text());
+    const app::ReportFormat format = formatOf(args);
+    const bool paper = format == app::ReportFormat::Text || format == app::ReportFormat::Raw;
+    // Each save's text begins a page: the report's own page break stands between two, unless
+    // the first report ended with one already.
+    const std::string_view pageBreak =
+        format == app::ReportFormat::Raw ? sys::rawFormFeed : std::string_view("\f\n");
+    Output out;
+    int status = 0;
+    bool first = true;
+    bool endedWithPage = false;
+    for (const std::string& file : args.files) {
+        const app::ShellReport request = reportOf(args, file);
+        std::string report;
+        app::ShellOutcome outcome;
+        if (paper) {
+            sys::TextPrinter printer(format == app::ReportFormat::Raw
+                                         ? sys::TextPrinter::Form::LinePrinter
+                                         : sys::TextPrinter::Form::Utf8);
+            outcome = app::runShellReport(request, printer);
+            report = printer.text();
+        } else {
+            outcome = app::runDataReport(
+                request,
+                format == app::ReportFormat::Json ? app::DataForm::Json : app::DataForm::Csv,
+                report);
+        }
+        if (outcome.status != 0) {
+            keepFirst(status, failed(outcome));
+            continue;
+        }
+        if (first && format == app::ReportFormat::Csv) report.insert(0, app::csvHeader);
+        if (!first && paper && !endedWithPage && !out.write(pageBreak)) return out.failed(status);
+        if (!out.write(report)) return out.failed(status);
+        endedWithPage = std::string_view(report).ends_with(pageBreak);
+        first = false;
+    }
+    if (!out.finish()) return out.failed(status);
+    return status;
 }
 
 int runPrint(const Arguments& args) {
     sys::ignoreSigpipe();
     const auto printer = sys::makeSystemPrinter();
-    const app::ShellOutcome outcome = app::runShellReport(reportOf(args), *printer);
-    std::string sent;
-    for (const std::string& line : outcome.sent)
-        sent += line + "\n";
-    const int status = failed(outcome);
-    const int written = writeOut(sent);
-    return status != 0 ? status : written;
+    int status = 0;
+    for (const std::string& file : args.files) {
+        const app::ShellOutcome outcome = app::runShellReport(reportOf(args, file), *printer);
+        std::string sent;
+        for (const std::string& line : outcome.sent)
+            sent += line + "\n";
+        keepFirst(status, failed(outcome));
+        keepFirst(status, writeOut(sent));
+        // A printer that failed one job would fail the next the same way, after the same wait.
+        if (outcome.status == 3) break;
+    }
+    return status;
 }
 
 int runHelp(const Arguments& /*args*/) {

@@ -4,19 +4,35 @@
 
 #include <cerrno>
 #include <optional>
+#include <string_view>
 #include <utility>
+#include <vector>
 
+#include "app/report_formats.h"
 #include "crew/crew_table.h"
 #include "crew/save_file.h"
 #include "crew/tables.h"
 #include "print/report.h"
+#include "print/report_data.h"
 #include "printer/print_log.h"
 #include "system/error.h"
+#include "term/terminal_error.h"
 #include "text/cp437.h"
 
 namespace app {
 
 namespace {
+
+// A name from outside (a file named on the command line, a destination from the environment)
+// as it stands in a fault's line: no control byte reaches the terminal, and a long name is cut
+// so that what follows it, the reason, stays on the line.
+std::string shownName(std::string_view name) {
+    return term::printable(name, 256);
+}
+
+std::string fileFaultLine(const std::string& file, const std::string& why) {
+    return shownName(file) + ": " + why;
+}
 
 // stat(2) of a file named as given: the standard text of its failure, "" when it is there.
 std::string statFault(const std::string& file, struct stat& info) {
@@ -31,11 +47,22 @@ std::string missingFileText(const std::string& file) {
     return statFault(file, info);
 }
 
-ShellOutcome runShellReport(const ShellReport& request, sys::Printer& printer) {
+namespace {
+
+// A save file loaded for a command-line report.
+struct LoadedSave {
+    crew::CrewTable crewTable;
+    // The bomber line as the menu's reports read it back from the main window's caption.
+    std::string bomberLine;
+};
+
+// Loads the file named in `request` into `save`; a fault is the outcome's status and line.
+ShellOutcome loadForReport(const ShellReport& request, const crew::FixedTables& tables,
+                           LoadedSave& save) {
     ShellOutcome outcome;
     const auto fileFault = [&](const std::string& why) {
         outcome.status = 1;
-        outcome.errors.push_back(request.file + ": " + why);
+        outcome.errors.push_back(fileFaultLine(request.file, why));
         return outcome;
     };
     struct stat info {};
@@ -43,18 +70,33 @@ ShellOutcome runShellReport(const ShellReport& request, sys::Printer& printer) {
         return fileFault(missing);
     }
     if (S_ISDIR(info.st_mode)) return fileFault("is a directory, not a save file");
-    const crew::FixedTables tables = crew::fillTables();
-    crew::CrewTable crewTable;
-    const crew::LoadResult loaded = crew::LoadSaveFile("", request.file, crewTable, tables);
+    const crew::LoadResult loaded = crew::LoadSaveFile("", request.file, save.crewTable, tables);
     if (!loaded) return fileFault(loaded.failure);
-
-    // The bomber line as the menu's reports read it back from the main window's caption.
     const std::string caption = "BOMBER: " + text::fromCp437(*loaded.bomberName);
+    save.bomberLine = text::toCp437(std::string_view(caption).substr(0, caption.find('\0')));
+    return outcome;
+}
+
+// The fixed tables, filled at the first report of a command and only read afterwards.
+const crew::FixedTables& fixedTables() {
+    static const crew::FixedTables tables = crew::fillTables();
+    return tables;
+}
+
+}  // namespace
+
+ShellOutcome runShellReport(const ShellReport& request, sys::Printer& printer) {
+    const crew::FixedTables& tables = fixedTables();
+    LoadedSave save;
+    ShellOutcome outcome = loadForReport(request, tables, save);
+    if (outcome.status != 0) return outcome;
+    const crew::CrewTable& crewTable = save.crewTable;
+
     sys::PrintLog log(printer);
     const print::Messages messages{
         .tell =
             [&](const std::string& text, const std::string& /*title*/) {
-                std::string line = log.faultLine(text);
+                std::string line = log.faultLine(text, shownName);
                 // The reports repeat a lasting failure for every member; once says it here.
                 if (outcome.errors.empty() || outcome.errors.back() != line) {
                     outcome.errors.push_back(std::move(line));
@@ -62,13 +104,12 @@ ShellOutcome runShellReport(const ShellReport& request, sys::Printer& printer) {
                 outcome.status = 3;
             },
         .ask = [](const std::string& /*question*/, const std::string& /*title*/) { return true; }};
-    const print::ReportInput input{
-        .crewTable = crewTable,
-        .tables = tables,
-        .bomberLine = text::toCp437(std::string_view(caption).substr(0, caption.find('\0'))),
-        .pageBreak = [&] { return request.pageBreak; },
-        .printer = log,
-        .messages = messages};
+    const print::ReportInput input{.crewTable = crewTable,
+                                   .tables = tables,
+                                   .bomberLine = save.bomberLine,
+                                   .pageBreak = [&] { return request.pageBreak; },
+                                   .printer = log,
+                                   .messages = messages};
     switch (request.kind) {
         case ReportKind::Active:
             print::printActive(input);
@@ -83,6 +124,30 @@ ShellOutcome runShellReport(const ShellReport& request, sys::Printer& printer) {
     outcome.sent = log.sentLines();
     for (std::string& line : log.keptBackLines())
         outcome.errors.push_back(std::move(line));
+    return outcome;
+}
+
+ShellOutcome runDataReport(const ShellReport& request, DataForm form, std::string& out) {
+    const crew::FixedTables& tables = fixedTables();
+    LoadedSave save;
+    ShellOutcome outcome = loadForReport(request, tables, save);
+    if (outcome.status != 0) return outcome;
+
+    std::vector<print::MemberData> crewMembers;
+    std::vector<print::MemberData> hospitalMembers;
+    SaveReport report{
+        .file = request.file,
+        .bomber = print::reportText(
+            std::string_view(save.bomberLine).substr(std::string_view("BOMBER: ").size()))};
+    if (request.kind != ReportKind::Hospital) {
+        crewMembers = print::reportMembers(save.crewTable, tables, crew::CrewView);
+        report.crew = &crewMembers;
+    }
+    if (request.kind != ReportKind::Active) {
+        hospitalMembers = print::reportMembers(save.crewTable, tables, crew::HospitalView);
+        report.hospital = &hospitalMembers;
+    }
+    out += form == DataForm::Json ? jsonLine(report) : csvRows(report);
     return outcome;
 }
 

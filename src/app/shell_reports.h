@@ -19,7 +19,8 @@ struct ShellReport {
 };
 
 // What a command-line report came to: the exit status (0; 1 the file could not be loaded; 3 the
-// printer failed), the lines for standard error, each without "z38: " and its line end, and for
+// printer failed); the lines for standard error, each without "z38: " and its line end, and
+// each fit for a terminal already (names from outside escaped and cut, the reason kept); and for
 // standard output where the printed report went, a line per job as lp says it.
 struct ShellOutcome {
     int status = 0;
@@ -30,6 +31,13 @@ struct ShellOutcome {
 // Loads the file and prints the report to `printer`: the machine's printer, or a
 // sys::TextPrinter whose text is the report for standard output once the status is 0.
 ShellOutcome runShellReport(const ShellReport& request, sys::Printer& printer);
+
+// The report as data rather than paper (the page break plays no part).
+enum class DataForm { Json, Csv };
+
+// Loads the file and appends its report to `out` in `form` (CSV without its header); on a
+// fault `out` is left as it was.
+ShellOutcome runDataReport(const ShellReport& request, DataForm form, std::string& out);
 
 // The standard text of the error that keeps a file named on the command line from being opened
 // at all, "" when it is there. The name is used as given: the shell has matched it already, so

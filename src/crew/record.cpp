@@ -95,10 +95,13 @@ std::string RatingWord(int value) {
     return "Poor";
 }
 
-std::string SkillText(int value, Skill field) {
+std::string SkillWord(int value, Skill field) {
     const bool needsQualification = field == Skill::Piloting || field == Skill::Bombing;
-    const std::string word = needsQualification && value < 50 ? "Unqualified" : RatingWord(value);
-    return NumberText(value) + " - " + word;
+    return needsQualification && value < 50 ? "Unqualified" : RatingWord(value);
+}
+
+std::string SkillText(int value, Skill field) {
+    return NumberText(value) + " - " + SkillWord(value, field);
 }
 
 std::string MemberName(const CrewRecord& record) {

@@ -39,6 +39,8 @@ bool InHospital(const CrewRecord& record);
 // " 75", " 0": every number on screen and paper carries this leading blank.
 std::string NumberText(long long value);
 std::string RatingWord(int value);
+// The word for a score: "Unqualified" for piloting and bombing below 50, else RatingWord.
+std::string SkillWord(int value, Skill field);
 // " 75 - Excellent"; piloting and bombing below 50 read "Unqualified".
 std::string SkillText(int value, Skill field);
 

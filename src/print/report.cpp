@@ -4,6 +4,7 @@
 #include <exception>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -68,8 +69,9 @@ private:
 // The member report without its trap, for callers that already hold the job.
 void writeMemberReport(const ReportInput& input, sys::PrintJob& job, int position, int viewMode) {
     const crew::CrewTable& table = input.crewTable;
-    if (viewMode == crew::HospitalView && !crew::InHospital(table(position))) return;
-    const crew::ShownEntry shown = crew::ShownMember(table, position, viewMode);
+    const std::optional<crew::ShownEntry> reported = reportedMember(table, position, viewMode);
+    if (!reported) return;
+    const crew::ShownEntry& shown = *reported;
     const crew::CrewRecord& record = table(shown.entry);
     const crew::FixedTables& tables = input.tables;
 
@@ -78,9 +80,6 @@ void writeMemberReport(const ReportInput& input, sys::PrintJob& job, int positio
     auto line = [&](std::string_view label, const std::string& value) {
         job.writeLine(indent + std::string(label) + value);
     };
-    auto skill = [&](std::string_view label, crew::Skill field) {
-        line(label, crew::SkillText(crew::score(record, field), field));
-    };
     for (int i = 0; i < 3; ++i)
         job.writeLine("");
     line("      RANK/NAME: ", crew::RankAndName(record, tables));
@@ -88,13 +87,8 @@ void writeMemberReport(const ReportInput& input, sys::PrintJob& job, int positio
     line("       POSITION: ", crew::positionName(position, tables));
     line("         STATUS: ", shown.reportStatus);
     line("       MISSIONS: ", crew::NumberText(crew::Missions(record)));
-    skill("         MORALE: ", crew::Skill::Morale);
-    skill("         HEALTH: ", crew::Skill::Health);
-    skill("        MEDICAL: ", crew::Skill::Medical);
-    skill("     NAVIGATION: ", crew::Skill::Navigation);
-    skill("       PILOTING: ", crew::Skill::Piloting);
-    skill("        BOMBING: ", crew::Skill::Bombing);
-    skill("        GUNNERY: ", crew::Skill::Gunnery);
+    for (const ReportedSkill& skill : ReportedSkills)
+        line(skill.label, crew::SkillText(crew::score(record, skill.field), skill.field));
     job.writeLine("");
     line("         MEDALS:", "");
     if (crew::Medals(record) == 0) {
@@ -135,6 +129,12 @@ void printCommand(const ReportInput& input, const std::string& question, const s
 }
 
 }  // namespace
+
+std::optional<crew::ShownEntry> reportedMember(const crew::CrewTable& table, int position,
+                                               int viewMode) {
+    if (viewMode == crew::HospitalView && !crew::InHospital(table(position))) return std::nullopt;
+    return crew::ShownMember(table, position, viewMode);
+}
 
 void PrintMember(const ReportInput& input, int position, int viewMode) {
     trapped(input, [&] {

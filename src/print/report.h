@@ -6,8 +6,11 @@
 // position; a failure on a command's own lines ends the command.
 #pragma once
 
+#include <array>
 #include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "crew/crew_table.h"
 #include "crew/tables.h"
@@ -35,6 +38,28 @@ struct ReportInput {
     sys::Printer& printer;
     const Messages& messages;
 };
+
+// The seven scores in the order a member report lists them, each with its label there and the
+// key the command line's JSON gives it.
+struct ReportedSkill {
+    std::string_view label;
+    std::string_view key;
+    crew::Skill field;
+};
+inline constexpr std::array<ReportedSkill, 7> ReportedSkills = {{
+    {"         MORALE: ", "morale", crew::Skill::Morale},
+    {"         HEALTH: ", "health", crew::Skill::Health},
+    {"        MEDICAL: ", "medical", crew::Skill::Medical},
+    {"     NAVIGATION: ", "navigation", crew::Skill::Navigation},
+    {"       PILOTING: ", "piloting", crew::Skill::Piloting},
+    {"        BOMBING: ", "bombing", crew::Skill::Bombing},
+    {"        GUNNERY: ", "gunnery", crew::Skill::Gunnery},
+}};
+
+// Whom a report shows for `position` (1..10) in `viewMode`: the record ShownMember chooses, or
+// nothing where the hospital view leaves out a member who is not in hospital.
+std::optional<crew::ShownEntry> reportedMember(const crew::CrewTable& table, int position,
+                                               int viewMode);
 
 // Prints one member report for `position` (1..10) in `viewMode` (0 crew view, 1 hospital view),
 // as the crew status window's Print button does: no confirmation. In hospital view a member who

@@ -91,10 +91,11 @@ std::unique_ptr<PrintJob> PrintLog::startJob(const std::string& title) {
     return std::make_unique<LoggedJob>(std::move(job), state_);
 }
 
-std::string PrintLog::faultLine(const std::string& message) const {
+std::string PrintLog::faultLine(const std::string& message, const NameShaper& shown) const {
     const PrintJob::Destination& where = state_->destination;
-    if (!where.known) return "no printer named " + where.name + "; `lpstat -e` lists them";
-    std::string detail = where.name;
+    const std::string name = shown ? shown(where.name) : where.name;
+    if (!where.known) return "no printer named " + name + "; `lpstat -e` lists them";
+    std::string detail = name;
     if (!state_->cause.empty()) detail += (detail.empty() ? "" : ": ") + state_->cause;
     if (detail.empty()) return message;
     return message + " (" + detail + ")";

@@ -2,6 +2,7 @@
 // where each went, why one failed, and what was sent, in the lines a shell user reads.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,8 +18,10 @@ public:
 
     // The report layer's message for a printer failure as one line that also says where the
     // report was going and why it could not go: "Printer is not online! (office: stopped:
-    // paused)".
-    std::string faultLine(const std::string& message) const;
+    // paused)". `shown` gives a name from outside (a destination from the environment) as the
+    // line may hold it.
+    using NameShaper = std::function<std::string(std::string_view)>;
+    std::string faultLine(const std::string& message, const NameShaper& shown = {}) const;
     // For standard output, a line per job handed over, as lp says it: "request id is office-12"
     // for a spooler job, "sent to /dev/lp0" for the port.
     std::vector<std::string> sentLines() const;

@@ -131,6 +131,14 @@ TEST_F(CommandLine, NoByteOfASaveActsOnAPrinterOrTerminal) {
     EXPECT_EQ(text.out.find('\x1b'), std::string::npos);
 }
 
+// A path of 4,000 bytes through folders that do not exist: short enough to be looked up.
+std::string longMissingPath() {
+    std::string path;
+    while (path.size() < 4000)
+        path += std::string(99, 'd') + "/";
+    return path + "NOPE.BSG";
+}
+
 TEST_F(CommandLine, FaultsSayWhatOnOneLineWithTheirStatus) {
     struct Fault {
         std::vector<std::string> args;
@@ -148,15 +156,20 @@ TEST_F(CommandLine, FaultsSayWhatOnOneLineWithTheirStatus) {
          1,
          "z38: cannot write to standard output: No space left on device\n",
          Output::Full},
+        // A report small enough to wait in the output buffer fails as late as its last write.
+        {{"--report", "hospital", "PRAIRIE.BSG"},
+         1,
+         "z38: cannot write to standard output: No space left on device\n",
+         Output::Full},
         {{"--report", "all", "TEASPOON.BSG"}, 0, "", Output::ClosedPipe},
+        // The value after "=" is WHAT, so these come as far as the file.
+        {{"--report=all", "NOPE.BSG"}, 1, "z38: NOPE.BSG: File not found\n"},
+        {{"--print=hospital", "NOPE.BSG"}, 1, "z38: NOPE.BSG: File not found\n"},
         {{"--report", "crew", "TEASPOON.BSG"},
          2,
          "z38: unknown report \"crew\" (active, hospital or all); try --help\n"},
         {{"--report"}, 2, "z38: --report needs WHAT: active, hospital or all; try --help\n"},
         {{"--print", "all"}, 2, "z38: --print needs a save file (FILE); try --help\n"},
-        {{"--report", "all", "TEASPOON.BSG", "PRAIRIE.BSG"},
-         2,
-         "z38: one save file only, \"PRAIRIE.BSG\" is one more; try --help\n"},
         {{"TEASPOON.BSG", "PRAIRIE.BSG"},
          2,
          "z38: one save file only, \"PRAIRIE.BSG\" is one more; try --help\n"},
@@ -168,8 +181,38 @@ TEST_F(CommandLine, FaultsSayWhatOnOneLineWithTheirStatus) {
         {{"--report", "all", "--print", "all", "TEASPOON.BSG"},
          2,
          "z38: --report and --print do not go together; try --help\n"},
-        {{"--reports", "all"}, 2, "z38: unknown option \"--reports\"; try --help\n"},
-        {{"-x"}, 2, "z38: unknown option \"-x\"; try --help\n"},
+        // Options are read as getopt_long reads them, and faulted in the C library's words.
+        {{"--reports", "all"}, 2, "z38: unrecognized option '--reports'; try --help\n"},
+        {{"-x"}, 2, "z38: invalid option -- 'x'; try --help\n"},
+        {{"--p", "all", "TEASPOON.BSG"},
+         2,
+         "z38: option '--p' is ambiguous; possibilities: '--print' '--page-break'; try --help\n"},
+        {{"--raw=yes", "TEASPOON.BSG"},
+         2,
+         "z38: option '--raw' doesn't allow an argument; try --help\n"},
+        {{"--rep", "all", "--", "--odd.BSG"}, 1, "z38: --odd.BSG: File not found\n"},
+        {{"--report", "all", "--format"},
+         2,
+         "z38: --format needs FORMAT: text, raw, json or csv; try --help\n"},
+        {{"--report", "all", "--format", "xml", "TEASPOON.BSG"},
+         2,
+         "z38: unknown format \"xml\" (text, raw, json or csv); try --help\n"},
+        {{"--print", "all", "--format", "json", "TEASPOON.BSG"},
+         2,
+         "z38: --format goes with --report only; try --help\n"},
+        {{"--report", "all", "--raw", "--format=csv", "TEASPOON.BSG"},
+         2,
+         "z38: --raw and --format csv do not go together; try --help\n"},
+        {{"--report", "all", "--page-break", "--format", "json", "TEASPOON.BSG"},
+         2,
+         "z38: --page-break goes with --format text or raw; try --help\n"},
+        // A name too long for any file system keeps the reason on its line.
+        {{"--report", "all", std::string(5000, 'x')},
+         1,
+         "z38: " + std::string(256, 'x') + "...: Bad file name\n"},
+        {{"--report", "all", longMissingPath()},
+         1,
+         "z38: " + longMissingPath().substr(0, 256) + "...: File not found\n"},
         {{"--help", "TEASPOON.BSG"}, 2, "z38: unexpected argument \"TEASPOON.BSG\"; try --help\n"},
     };
     for (const Fault& f : faults) {
@@ -179,13 +222,23 @@ TEST_F(CommandLine, FaultsSayWhatOnOneLineWithTheirStatus) {
         EXPECT_EQ(ran.err, f.line);
         EXPECT_EQ(ran.out, "") << "never part of a report";
     }
-    // -h is --help, and the usage shows every form.
+    // -h is --help, and the usage shows every form; it fits an 80 x 24 terminal with the
+    // prompt and the command line.
     const Detached help = runDetached(dir_.path(), {"-h"});
     EXPECT_EQ(help.status, 0);
-    EXPECT_EQ(help.out, runDetached(dir_.path(), {"--help"}).out);
-    for (const char* form : {"z38 [FILE]", "z38 --report WHAT [--page-break] [--raw] FILE",
-                             "z38 --print WHAT [--page-break] FILE", "z38 --help", "z38 --version"})
+    EXPECT_EQ(help.out, runDetached(dir_.path(), {"--he"}).out);
+    for (const char* form :
+         {"z38 [FILE]", "z38 --report WHAT [--format FORMAT] [--page-break] FILE...",
+          "z38 --print WHAT [--page-break] FILE...", "z38 --help | --version"})
         EXPECT_NE(help.out.find(form), std::string::npos) << form;
+    std::size_t lines = 0;
+    for (std::size_t at = 0; at < help.out.size(); ++lines) {
+        const std::size_t end = help.out.find('\n', at);
+        ASSERT_NE(end, std::string::npos) << "the help ends with a line end";
+        EXPECT_LE(end - at, 80U) << help.out.substr(at, end - at);
+        at = end + 1;
+    }
+    EXPECT_LE(lines, 22U);
 }
 
 class PrintCommandLine : public testsupport::PrivateCupsdTest {
@@ -221,6 +274,19 @@ TEST_F(PrintCommandLine, SendsTheMenusReportAsOneJob) {
     EXPECT_EQ(runDetached(dir_.path(), {"--print", "active", "TEASPOON.BSG"}, env).status, 0);
     EXPECT_EQ(cupsd().waitForCapture(before + 1).value_or(""),
               menuBytes(dir_.path() / "TEASPOON.BSG", print::printActive, false));
+}
+
+TEST_F(PrintCommandLine, SendsOneJobPerFileAndGoesOnPastABadOne) {
+    const std::size_t before = cupsd().captures().size();
+    const Detached ran = print({"--print", "active", "TEASPOON.BSG", "NOPE.BSG", "PRAIRIE.BSG"},
+                               PrivateCupsd::captureQueue);
+    EXPECT_EQ(ran.status, 1);
+    EXPECT_EQ(ran.err, "z38: NOPE.BSG: File not found\n");
+    ASSERT_TRUE(cupsd().waitForCapture(before + 1).has_value()) << "no second job";
+    const std::vector<std::string> jobs = cupsd().captures();
+    ASSERT_EQ(jobs.size(), before + 2);
+    EXPECT_EQ(jobs[before], menuBytes(dir_.path() / "TEASPOON.BSG", print::printActive, false));
+    EXPECT_EQ(jobs[before + 1], menuBytes(dir_.path() / "PRAIRIE.BSG", print::printActive, false));
 }
 
 TEST_F(PrintCommandLine, EmptyHospitalIsNoSheetOnADesktopPrinter) {

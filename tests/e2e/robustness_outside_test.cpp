@@ -87,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         CommandLine{"Help", {"--help"}, 0, {"Usage: z38", "*.BSG", "File, Open", "man z38"}, ""},
         CommandLine{"Version", {"--version"}, 0, {"Z38 Print Utility 1.0\n"}, ""},
-        CommandLine{"UnknownOption", {"-q"}, 2, {}, "\"-q\""},
+        CommandLine{"UnknownOption", {"-q"}, 2, {}, "invalid option -- 'q'"},
         CommandLine{"HelpAndMore", {"--help", "TEASPOON.BSG"}, 2, {}, "\"TEASPOON.BSG\""},
         CommandLine{"ControlBytes", {"--\x1b[2J\x07"}, 2, {}, "\\x1b[2J\\x07"}),
     [](const auto& p) { return std::string(p.param.name); });

@@ -1,0 +1,271 @@
+#include "app/report_formats.h"
+
+#include <array>
+#include <charconv>
+#include <cstddef>
+#include <iterator>
+#include <string>
+#include <string_view>
+
+#include "text/utf8.h"
+
+namespace app {
+
+namespace {
+
+// The name as given, with U+FFFD for every byte that is not part of a UTF-8 character.
+std::string validUtf8(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t at = 0; at < text.size();) {
+        const text::Decoded d = text::decodeAt(text, at);
+        if (d.valid) {
+            out.append(text.substr(at, d.size));
+        } else {
+            text::appendUtf8(out, text::kReplacement);
+        }
+        at += d.size;
+    }
+    return out;
+}
+
+// JSON text is written as it goes rather than built as a tree first: a save's document is a
+// few kilobytes, and a tree costs more than the rest of its report (docs/benchmarks.md).
+class JsonWriter {
+public:
+    explicit JsonWriter(std::string& out) : out_(out) {}
+
+    // A string value of valid UTF-8 (RFC 8259): quote, backslash and control characters
+    // escaped.
+    void string(std::string_view text) {
+        separate();
+        quote(text);
+    }
+    void number(int value) {
+        separate();
+        char digits[16];
+        char* const end = std::to_chars(std::begin(digits), std::end(digits), value).ptr;
+        put(std::string_view(digits, static_cast<std::size_t>(end - digits)));
+    }
+    // `"key":`, after a comma unless it is the first of its object. Keys are the program's own
+    // words, which need no escaping.
+    void key(std::string_view name) {
+        separate();
+        put('"');
+        put(name);
+        put('"');
+        put(':');
+        afterKey_ = true;
+    }
+    void open(char bracket) {
+        separate();
+        put(bracket);
+        first_ = true;
+    }
+    void close(char bracket) {
+        put(bracket);
+        first_ = false;
+    }
+
+    // Hands what is held to the string; the writer holds some of the text until then.
+    void finish() {
+        out_.append(held_.data(), used_);
+        used_ = 0;
+    }
+
+private:
+    // The text goes through a buffer of its own: a document is thousands of small pieces.
+    void put(char c) {
+        if (used_ == held_.size()) finish();
+        held_[used_++] = c;
+    }
+    void put(std::string_view text) {
+        if (text.size() > held_.size() - used_) {
+            finish();
+            if (text.size() > held_.size()) {
+                out_.append(text);
+                return;
+            }
+        }
+        text.copy(held_.data() + used_, text.size());
+        used_ += text.size();
+    }
+
+    // The comma before a value or key that is not the first of its object or array.
+    void separate() {
+        if (afterKey_) {
+            afterKey_ = false;
+            return;
+        }
+        if (!first_) put(',');
+        first_ = false;
+    }
+
+    void quote(std::string_view text) {
+        static constexpr char kHex[] = "0123456789abcdef";
+        put('"');
+        std::size_t plain = 0;
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            const auto c = static_cast<unsigned char>(text[i]);
+            if (c >= 0x20 && c != '"' && c != '\\') continue;
+            put(text.substr(plain, i - plain));
+            plain = i + 1;
+            put('\\');
+            switch (c) {
+                case '"':
+                case '\\':
+                    put(static_cast<char>(c));
+                    break;
+                case '\n':
+                    put('n');
+                    break;
+                case '\r':
+                    put('r');
+                    break;
+                case '\t':
+                    put('t');
+                    break;
+                default:
+                    put("u00");
+                    put(kHex[c >> 4]);
+                    put(kHex[c & 15]);
+            }
+        }
+        put(text.substr(plain));
+        put('"');
+    }
+
+    std::string& out_;
+    std::array<char, 4096> held_{};
+    std::size_t used_ = 0;
+    bool first_ = true;
+    bool afterKey_ = false;
+};
+
+void memberJson(JsonWriter& json, const print::MemberData& m) {
+    json.open('{');
+    json.key("position");
+    json.number(m.position);
+    json.key("title");
+    json.string(m.title);
+    json.key("status");
+    json.string(m.status);
+    json.key("rank");
+    json.string(m.rank);
+    json.key("name");
+    json.string(m.name);
+    json.key("missions");
+    json.number(m.missions);
+    json.key("missions_left");
+    json.number(m.missionsLeft);
+    json.key("scores");
+    json.open('{');
+    for (std::size_t i = 0; i < print::ReportedSkills.size(); ++i) {
+        json.key(print::ReportedSkills[i].key);
+        json.number(m.scores[i]);
+    }
+    json.close('}');
+    json.key("ratings");
+    json.open('{');
+    for (std::size_t i = 0; i < print::ReportedSkills.size(); ++i) {
+        json.key(print::ReportedSkills[i].key);
+        json.string(m.ratings[i]);
+    }
+    json.close('}');
+    json.key("medals");
+    json.open('[');
+    for (const std::string& medal : m.medals) {
+        json.string(medal);
+    }
+    json.close(']');
+    json.key("rank_index");
+    json.number(m.rankIndex);
+    json.key("medal_bits");
+    json.number(m.medalBits);
+    json.close('}');
+}
+
+void sectionJson(JsonWriter& json, std::string_view name,
+                 const std::vector<print::MemberData>* members) {
+    if (members == nullptr) return;
+    json.key(name);
+    json.open('[');
+    for (const print::MemberData& m : *members)
+        memberJson(json, m);
+    json.close(']');
+}
+
+// One field of a CSV row: quoted when it holds a comma, a quote or a line end, quotes doubled.
+void appendField(std::string& row, std::string_view field) {
+    if (field.find_first_of(",\"\r\n") == std::string_view::npos) {
+        row.append(field);
+        return;
+    }
+    row.push_back('"');
+    for (const char c : field) {
+        if (c == '"') row.push_back('"');
+        row.push_back(c);
+    }
+    row.push_back('"');
+}
+
+void appendRows(std::string& out, const std::string& file, std::string_view section,
+                const std::vector<print::MemberData>& members) {
+    for (const print::MemberData& m : members) {
+        appendField(out, file);
+        out.push_back(',');
+        out.append(section);
+        out.push_back(',');
+        out.append(std::to_string(m.position));
+        for (const std::string* text : {&m.title, &m.status, &m.rank, &m.name}) {
+            out.push_back(',');
+            appendField(out, *text);
+        }
+        for (const int number : {m.missions, m.missionsLeft}) {
+            out.push_back(',');
+            out.append(std::to_string(number));
+        }
+        // The columns name the scores in the report's order.
+        for (const int score : m.scores) {
+            out.push_back(',');
+            out.append(std::to_string(score));
+        }
+        std::string medals;
+        for (const std::string& medal : m.medals) {
+            if (!medals.empty()) medals.append("; ");
+            medals.append(medal);
+        }
+        out.push_back(',');
+        appendField(out, medals);
+        out.append("\r\n");
+    }
+}
+
+}  // namespace
+
+std::string jsonLine(const SaveReport& report) {
+    std::string line;
+    line.reserve(8192);
+    JsonWriter json(line);
+    json.open('{');
+    json.key("file");
+    json.string(validUtf8(report.file));
+    json.key("bomber");
+    json.string(report.bomber);
+    sectionJson(json, "crew", report.crew);
+    sectionJson(json, "hospital", report.hospital);
+    json.close('}');
+    json.finish();
+    line.push_back('\n');
+    return line;
+}
+
+std::string csvRows(const SaveReport& report) {
+    std::string out;
+    const std::string file = validUtf8(report.file);
+    if (report.crew != nullptr) appendRows(out, file, "crew", *report.crew);
+    if (report.hospital != nullptr) appendRows(out, file, "hospital", *report.hospital);
+    return out;
+}
+
+}  // namespace app

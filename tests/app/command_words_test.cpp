@@ -1,0 +1,224 @@
+// The completions for bash, zsh and fish and the manual against the program's own table of its
+// words (app/command_words.h): every option, report and format is offered and documented, and
+// nothing else is offered, so that a word added to the program cannot be forgotten there. The
+// bash and fish completions are also run in their shells where these are installed.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/command_words.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kSource = Z38_SOURCE_DIR_DEFAULT;
+
+std::string readText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::set<std::string> matches(const std::string& text, const std::string& pattern) {
+    std::set<std::string> found;
+    const std::regex re(pattern);
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), re); it != std::sregex_iterator();
+         ++it)
+        found.insert((*it)[1].str());
+    return found;
+}
+
+std::set<std::string> optionNames() {
+    std::set<std::string> names;
+    for (const app::OptionWord& option : app::Options)
+        names.insert(std::string(option.name));
+    return names;
+}
+
+// "active hospital all": a table's words as the completions list them.
+template <class Words, class Word>
+std::string spaced(const Words& words, Word word) {
+    std::string list;
+    for (const auto& w : words)
+        list += (list.empty() ? "" : " ") + std::string(word(w));
+    return list;
+}
+std::string reportWords() {
+    return spaced(app::ReportWords, [](const app::ReportWord& w) { return w.what; });
+}
+std::string formatWords() {
+    return spaced(app::FormatWords, [](const app::FormatWord& w) { return w.name; });
+}
+
+TEST(CommandWords, EveryCompletionOffersTheProgramsWordsAndNoOthers) {
+    struct Completion {
+        const char* file;
+        const char* longOption;  // the option's name is the first group
+        const char* shortOption;
+    };
+    for (const Completion& c :
+         {Completion{"completion/z38", R"(--([a-z][a-z-]*))", R"(\s-([a-z]) \| --)"},
+          Completion{"completion/_z38", R"(--([a-z][a-z-]*))", R"(\{-([a-z]),)"},
+          Completion{"completion/z38.fish", R"(complete -c z38 .*-l ([a-z][a-z-]*))",
+                     R"(complete -c z38 .*-s ([a-z]))"}}) {
+        SCOPED_TRACE(c.file);
+        const std::string text = readText(kSource / c.file);
+        ASSERT_FALSE(text.empty());
+        EXPECT_EQ(matches(text, c.longOption), optionNames());
+        std::set<std::string> shortNames;
+        for (const app::OptionWord& option : app::Options)
+            if (option.shortName != '\0') shortNames.insert(std::string(1, option.shortName));
+        EXPECT_EQ(matches(text, c.shortOption), shortNames);
+        EXPECT_NE(text.find(reportWords()), std::string::npos) << reportWords();
+        EXPECT_NE(text.find(formatWords()), std::string::npos) << formatWords();
+    }
+}
+
+TEST(CommandWords, TheManualNamesEveryOptionAndWord) {
+    const std::string manual = readText(kSource / "docs/z38.1");
+    ASSERT_FALSE(manual.empty());
+    std::set<std::string> options;
+    for (const std::string& name : matches(manual, R"(\\-\\-([a-z][a-z\\-]*[a-z]))")) {
+        options.insert(std::regex_replace(name, std::regex(R"(\\-)"), "-"));
+    }
+    for (const std::string& name : optionNames())
+        EXPECT_TRUE(options.contains(name)) << "--" << name;
+    const std::set<std::string> bold = matches(manual, R"((?:\n\.BR? |\\fB)([a-z]+)\b)");
+    for (const app::ReportWord& word : app::ReportWords)
+        EXPECT_TRUE(bold.contains(std::string(word.what))) << word.what;
+    for (const app::FormatWord& word : app::FormatWords)
+        EXPECT_TRUE(bold.contains(std::string(word.name))) << word.name;
+}
+
+// Runs `argv` (a program found on PATH) and gives its standard output and exit status.
+struct Ran {
+    int status = -1;
+    std::string out;
+};
+Ran run(const std::vector<std::string>& argv) {
+    Ran ran;
+    int pipeEnds[2];
+    if (::pipe(pipeEnds) != 0) return ran;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    std::vector<char*> args;
+    std::vector<std::string> copies = argv;
+    for (std::string& a : copies)
+        args.push_back(a.data());
+    args.push_back(nullptr);
+    pid_t pid = -1;
+    const int spawned = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(pipeEnds[1]);
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
+        ran.out.append(buffer, static_cast<std::size_t>(n));
+    ::close(pipeEnds[0]);
+    int status = 0;
+    if (spawned == 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status)) {
+        ran.status = WEXITSTATUS(status);
+    }
+    return ran;
+}
+
+bool installed(const std::string& program) {
+    return run({"sh", "-c", "command -v \"$1\" >/dev/null", "sh", program}).status == 0;
+}
+
+// The words a shell offers, one per line of its output (fish adds a tab and a description).
+std::vector<std::string> offered(const std::vector<std::string>& argv) {
+    std::vector<std::string> words;
+    std::istringstream lines(run(argv).out);
+    for (std::string line; std::getline(lines, line);)
+        words.push_back(line.substr(0, line.find('\t')));
+    return words;
+}
+
+std::vector<std::string> split(const std::string& spacedWords) {
+    std::vector<std::string> words;
+    std::istringstream in(spacedWords);
+    for (std::string w; in >> w;)
+        words.push_back(w);
+    return words;
+}
+
+std::vector<std::string> sorted(std::vector<std::string> words) {
+    std::sort(words.begin(), words.end());
+    return words;
+}
+
+std::vector<std::string> everyOption() {
+    std::vector<std::string> words;
+    for (const app::OptionWord& option : app::Options)
+        words.push_back("--" + std::string(option.name));
+    return words;
+}
+
+TEST(CommandWords, BashAndFishOfferThemWhenAsked) {
+    const std::string bashCompletion = "/usr/share/bash-completion/bash_completion";
+    const bool bash = fs::exists(bashCompletion);
+    const bool fish = installed("fish");
+    if (!bash && !fish) GTEST_SKIP() << "neither bash-completion nor fish is installed";
+    // The completion function called as bash calls it, with the words typed so far.
+    const std::string bashScript =
+        "source \"$1\"; source \"$2\"; shift 2; COMP_WORDS=(z38 \"$@\"); COMP_CWORD=$#; "
+        "COMP_LINE=\"${COMP_WORDS[*]}\"; COMP_POINT=${#COMP_LINE}; _z38; "
+        "printf '%s\\n' \"${COMPREPLY[@]}\"";
+    const std::string fishScript = "source $argv[1]; complete -C $argv[2]";
+    struct Case {
+        std::vector<std::string> words;  // the last one is being completed
+        std::vector<std::string> expected;
+    };
+    const std::vector<Case> cases = {
+        {{"--report", ""}, split(reportWords())},
+        {{"--print", ""}, split(reportWords())},
+        {{"--report", "all", "--format", ""}, split(formatWords())},
+        {{"--"}, everyOption()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.words));
+        if (bash) {
+            std::vector<std::string> argv = {"bash",         "-c",
+                                             bashScript,     "bash",
+                                             bashCompletion, (kSource / "completion/z38").string()};
+            argv.insert(argv.end(), c.words.begin(), c.words.end());
+            std::vector<std::string> got = offered(argv);
+            std::erase(got, "--");  // bash offers the end of the options too
+            EXPECT_EQ(sorted(got), sorted(c.expected)) << "bash";
+        }
+        if (fish) {
+            std::string line = "z38";
+            for (const std::string& w : c.words)
+                line += " " + w;
+            const std::vector<std::string> got =
+                offered({"fish", "--no-config", "-c", fishScript,
+                         (kSource / "completion/z38.fish").string(), line});
+            EXPECT_EQ(sorted(got), sorted(c.expected)) << "fish";
+        }
+    }
+}
+
+TEST(CommandWords, ZshReadsItsCompletion) {
+    if (!installed("zsh")) GTEST_SKIP() << "zsh is not installed";
+    EXPECT_EQ(run({"zsh", "-n", (kSource / "completion/_z38").string()}).status, 0);
+}
+
+}  // namespace
