@@ -25,15 +25,30 @@ std::string rawLine(std::string_view cp437) {
 std::string textLine(std::string_view cp437, std::string_view lineEnd) {
     std::string out;
     out.reserve(cp437.size() + cp437.size() / 2 + lineEnd.size());
-    for (const char c : cp437) {
+    appendTextLine(out, cp437, lineEnd);
+    return out;
+}
+
+void appendTextLine(std::string& out, std::string_view cp437, std::string_view lineEnd) {
+    // Code page 437 and UTF-8 agree on printable ASCII, which is nearly all of a report: its
+    // runs are copied whole, and only the bytes between them are looked up.
+    const auto plain = [](char c) { return c >= 0x20 && c < 0x7F; };
+    std::size_t at = 0;
+    while (at < cp437.size()) {
+        std::size_t end = at;
+        while (end < cp437.size() && plain(cp437[end]))
+            ++end;
+        out.append(cp437.substr(at, end - at));
+        if (end == cp437.size()) break;
+        const char c = cp437[end];
         if (c == '\0') {
             out.push_back(' ');
         } else {
             text::appendUtf8(out, text::cp437ToUnicode(static_cast<std::uint8_t>(c)));
         }
+        at = end + 1;
     }
     out.append(lineEnd);
-    return out;
 }
 
 std::string DriverText::line(std::string_view cp437) {

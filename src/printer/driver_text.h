@@ -32,6 +32,8 @@ inline constexpr std::string_view rawFormFeed = "\f\r\n";
 // The same line as UTF-8 text, every byte as the screen shows it (the control bytes as their
 // symbols, NUL, drawn as a blank, as a blank), followed by `lineEnd`.
 std::string textLine(std::string_view cp437, std::string_view lineEnd = "\r\n");
+// The same, appended to `out`.
+void appendTextLine(std::string& out, std::string_view cp437, std::string_view lineEnd);
 
 // The text of one job for a queue with a driver, line by line. Line ends and form feeds are held
 // back until text follows them: those after the last form feed are never sent, and a job that

@@ -15,7 +15,11 @@ public:
 
     void checkReady() override {}
     void writeLine(std::string_view text) override {
-        text_->append(form_ == TextPrinter::Form::Utf8 ? textLine(text, "\n") : rawLine(text));
+        if (form_ == TextPrinter::Form::Utf8) {
+            appendTextLine(*text_, text, "\n");
+        } else {
+            text_->append(rawLine(text));
+        }
     }
     void formFeed() override {
         text_->append(form_ == TextPrinter::Form::Utf8 ? std::string_view("\f\n") : rawFormFeed);
