@@ -1,12 +1,33 @@
 // The terminal given to the shell and taken back: the signal notes, Ctrl+Z and "fg", a stop the
 // program did not see coming, "bg", a resize, and Ctrl+L's redraw over another program's text.
 #include <curses.h>
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 
+#include "forms/errors.h"
 #include "term/terminal_impl.h"
 
 namespace term {
+
+// Started in the background ("z38 &", "timeout 3 z38"), the program waits for the terminal
+// before it takes it: setting it up from there would stop the program (SIGTTOU) where no quit
+// signal could reach its loop, stopped again after every SIGCONT. It waits touching nothing,
+// so "fg" brings it up as usual, and a quit meanwhile ends it at once: it never took the
+// terminal, so there is nothing to put back. SIGTSTP stops it there as a job.
+void Terminal::Impl::awaitForeground(SignalHandlers& signals, int fd) {
+    while (!inForeground(fd)) {
+        pollfd p{signals.readFd(), POLLIN, 0};
+        signals.setWaiting(true);
+        poll(&p, 1, kForegroundCheckMs);
+        signals.setWaiting(false);
+        const std::string notes = signals.drain();
+        if (quitIn(notes)) throw forms::EndProgram{0};
+        if (notes.find(static_cast<char>(SignalNote::Suspend)) != std::string::npos &&
+            signals.canSuspend())
+            signals.stopProcessGroup();
+    }
+}
 
 void Terminal::Impl::resize() {
     winsize ws{};

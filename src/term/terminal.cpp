@@ -37,7 +37,7 @@ Terminal::Impl::Impl(int inFd, int outFd)
       // The handlers go in before curses starts, so that curses installs none of its own
       // (it would end the program from inside a signal handler).
       signals_(outFd),
-      out_(openStream(outFd, "w")),
+      out_((awaitForeground(signals_, outFd), openStream(outFd, "w"))),
       in_(openStream(inFd, "r")),
       session_(out_.get(), in_.get()),
       utf8_(localeIsUtf8()) {

@@ -53,6 +53,7 @@ private:
     void enqueue(const std::vector<forms::Event>& events);
 
     // --- the terminal given to the shell and taken back (job_control.cpp) ---
+    static void awaitForeground(SignalHandlers& signals, int fd);
     static std::optional<forms::Event> quitIn(const std::string& notes);
     std::optional<forms::Event> handleSignals();
     std::optional<forms::Event> suspend();
