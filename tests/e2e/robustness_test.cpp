@@ -233,6 +233,21 @@ TEST_P(CtrlC, EndsTheProgramCleanlyAsSigintDoes) {
     expectEndedCleanly(*s);
 }
 
+// Ctrl+\ is no quit: the terminal's quit character, which would kill the program by SIGQUIT
+// with a core dump, is a key like any other, which rings the bell and leaves everything as it was.
+TEST_P(CtrlC, CtrlBackslashIsAKeyThatQuitsNothing) {
+    auto s = start();
+    ASSERT_NO_FATAL_FAILURE(GetParam().enter(*s));
+    s->settle();
+    const ScreenCells before = snapshot(*s);
+    s->send("\x1c");
+    s->settle(300ms);
+    ASSERT_TRUE(s->running()) << s->dump();
+    EXPECT_TRUE(snapshot(*s) == before) << s->dump();
+    s->send("\x03");
+    expectEndedCleanly(*s);
+}
+
 void tooSmall(PtySession& s) {
     s.resize(60, 20);
     ASSERT_TRUE(s.waitFor([&] { return !s.find("\u2591") && !s.find("BOMBER"); }, kDefaultTimeout,

@@ -2,6 +2,7 @@
 // with fg, under a small job-control shell (job_shell) that reports what it found on the
 // terminal when the job stopped. And without job control, where Ctrl+Z cannot stop anything.
 #include <signal.h>
+#include <sys/resource.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -250,7 +251,14 @@ struct Ending {
     friend void PrintTo(const Ending& c, std::ostream* out) { *out << c.name; }
 };
 
-class StartedInTheBackground : public Suspend, public testing::WithParamInterface<Ending> {};
+class StartedInTheBackground : public Suspend, public testing::WithParamInterface<Ending> {
+protected:
+    // SIGQUIT dumps core by default; no test leaves a core file behind.
+    static void SetUpTestSuite() {
+        const rlimit none{0, 0};
+        setrlimit(RLIMIT_CORE, &none);
+    }
+};
 
 // "z38 &" and then "kill -SIG %1" (a shell sends SIGCONT after the signal to a stopped job), or
 // "timeout 3 z38", whose program never has the terminal either. The program ends within the

@@ -9,6 +9,7 @@
 #include <unistd.h>
 #include <vterm.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <clocale>
@@ -410,6 +411,34 @@ TEST_F(TerminalTest, CtrlLPaintsEverythingAndCtrlCQuits) {
 
     pty.send("\x03");
     EXPECT_EQ(forms::describe(t.nextEvent()), "Quit Interrupt");
+}
+
+// However many keys of a batch ask for the bell, it rings once, after the batch; the paints
+// that follow later input ring no more.
+TEST_F(TerminalTest, RingsTheBellOnceForTheInputThatAskedForIt) {
+    Pty pty(80, 25);
+    term::Terminal t(pty.slave(), pty.slave());
+    t.present(sampleScreen());
+    pty.waitQuiet();
+    const auto bells = [&pty] {
+        const std::string out = pty.output();
+        return std::count(out.begin(), out.end(), '\a');
+    };
+    ASSERT_EQ(bells(), 0);
+    t.bell();
+    t.bell();
+    t.present(sampleScreen());
+    pty.waitQuiet();
+    EXPECT_EQ(bells(), 1);
+
+    forms::Screen changed = sampleScreen();
+    changed.put(10, 10, U'Y', 7, 1);
+    pty.send("k");
+    EXPECT_EQ(forms::describe(t.nextEvent()), "Key Char 'k'");
+    t.present(changed);
+    t.present(sampleScreen());
+    pty.waitQuiet();
+    EXPECT_EQ(bells(), 1) << "later paints ring no more";
 }
 
 // A group whose members all have their parents outside the session (a session leader started
