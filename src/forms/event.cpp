@@ -44,7 +44,6 @@ std::string describe(const Event& e) {
             if (e.mods & mod::Shift) s += "Shift+";
             s += keyName(e.key);
             if (e.key == Key::Char) s += " '" + text::toUtf8(e.ch) + "'";
-            if (e.pasted) s += e.pasteBegins ? " pasted, first" : " pasted";
             break;
         case Event::Type::Mouse:
             s = std::string("Mouse ") + kActions[static_cast<std::size_t>(e.action)] + " " +
