@@ -9,7 +9,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "term/mode_strings.h"
 #include "term/terminal_error.h"
 #include "term/terminfo_check.h"
 #include "text/ascii.h"
@@ -41,7 +44,71 @@ void checkTerminalType(int fd) {
     }
 }
 
+// A string capability of the terminal, empty when it has none.
+std::string capability(const char* name) {
+    const char* s = tigetstr(name);
+    if (s == nullptr || s == reinterpret_cast<const char*>(-1)) return {};
+    return s;
+}
+
 }  // namespace
+
+KeyStrings terminfoKeyStrings() {
+    using forms::Key;
+    struct Named {
+        const char* name;
+        Key key;
+        std::uint8_t mods;
+    };
+    static constexpr Named kNames[] = {
+        {"kcuu1", Key::Up, 0},
+        {"kcud1", Key::Down, 0},
+        {"kcub1", Key::Left, 0},
+        {"kcuf1", Key::Right, 0},
+        {"khome", Key::Home, 0},
+        {"kend", Key::End, 0},
+        {"kpp", Key::PageUp, 0},
+        {"knp", Key::PageDown, 0},
+        {"kich1", Key::Insert, 0},
+        {"kdch1", Key::Delete, 0},
+        {"kcbt", Key::BackTab, 0},
+        {"kent", Key::Enter, 0},
+        {"kf1", Key::F1, 0},
+        {"kf2", Key::F2, 0},
+        {"kf3", Key::F3, 0},
+        {"kf4", Key::F4, 0},
+        {"kf5", Key::F5, 0},
+        {"kf6", Key::F6, 0},
+        {"kf7", Key::F7, 0},
+        {"kf8", Key::F8, 0},
+        {"kf9", Key::F9, 0},
+        {"kf10", Key::F10, 0},
+        {"kf11", Key::F11, 0},
+        {"kf12", Key::F12, 0},
+        {"kLFT", Key::Left, forms::mod::Shift},
+        {"kRIT", Key::Right, forms::mod::Shift},
+    };
+    std::vector<KeyString> strings;
+    for (const Named& n : kNames) {
+        std::string bytes = capability(n.name);
+        if (!bytes.empty()) strings.push_back({std::move(bytes), n.key, n.mods});
+    }
+    return KeyStrings(std::move(strings));
+}
+
+ModeStrings modeStrings() {
+    const bool meta = !capability("smm").empty();
+    ModeStrings m;
+    if (meta) m.on += kMetaSave;
+    m.on += kAltSendsEscapeSave;
+    m.on += kAltSendsEscapeOn;
+    m.on += kBracketedPasteOn;
+    m.off += kBracketedPasteOff;
+    m.off += kAltSendsEscapeRestore;
+    if (meta) m.off += kMetaRestore;
+    m.crash = capability("rmkx") + m.off;
+    return m;
+}
 
 File openStream(int fd, const char* mode) {
     const int copy = fcntl(fd, F_DUPFD_CLOEXEC, 0);

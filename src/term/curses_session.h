@@ -6,6 +6,9 @@
 
 #include <cstdio>
 #include <memory>
+#include <string>
+
+#include "term/key_strings.h"
 
 namespace term {
 
@@ -35,6 +38,20 @@ bool inForeground(int fd);
 // throw away output the terminal has not yet taken. Only on the controlling terminal, the one
 // whose interrupt character signals the program.
 void interruptBySignal(int fd);
+
+// The key strings of the terminal's terminfo entry, once curses has read it.
+KeyStrings terminfoKeyStrings();
+
+// What the program writes past curses to give the terminal its modes and to take them back.
+// curses itself sends the keypad's transmit mode (smkx, rmkx) and meta mode (smm); these
+// save Alt's and meta's settings, send Alt as ESC and turn bracketed paste on, and put all of
+// it back. `crash` also leaves transmit mode (rmkx), for a way out that curses does not see.
+struct ModeStrings {
+    std::string on;
+    std::string off;
+    std::string crash;
+};
+ModeStrings modeStrings();
 
 // One curses screen: endwin and delscreen on the way out. While suspended (after leave()) the
 // terminal is the shell's: nothing more is written to it or set on it, even on the way out.

@@ -228,6 +228,7 @@ void mouseReport(int b, int x, int y, bool release, std::vector<Event>& out) {
 }  // namespace
 
 void InputDecoder::feed(std::string_view bytes, std::vector<Event>& out) {
+    freshEscape_ = false;
     for (const char c : bytes)
         byte(static_cast<unsigned char>(c), out);
 }
@@ -395,6 +396,7 @@ void InputDecoder::ground(unsigned char b, std::vector<Event>& out) {
             state_ = State::Escape;
             raw_[0] = kEsc;
             rawLength_ = 1;
+            freshEscape_ = true;
             return;
         case '\r':
         case '\n':
@@ -444,12 +446,18 @@ void InputDecoder::afterEscape(unsigned char b, std::vector<Event>& out) {
             return;
         case kEsc:
             // The first ESC is Alt for the key whose sequence the second begins (rxvt's
-            // "ESC ESC [ B"), or else a lone Esc of its own.
+            // "ESC ESC [ B"), or else a lone Esc of its own; one that came before these bytes
+            // was an Esc pressed alone.
             releasePrefix(out);
-            altPrefix_ = true;
+            if (freshEscape_) {
+                altPrefix_ = true;
+            } else {
+                out.push_back(keyEvent(Key::Escape, 0));
+            }
             state_ = State::Escape;
             raw_[0] = kEsc;
             rawLength_ = 1;
+            freshEscape_ = true;
             return;
         default:
             break;

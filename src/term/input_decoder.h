@@ -16,8 +16,10 @@
 namespace term {
 
 // ESC before a complete key sequence is that key with Alt ("ESC ESC [ B" Alt+Down, as rxvt sends
-// it); the strings of the terminal's own terminfo entry are read before the built-in ones; and
-// what comes between bracketed-paste marks is pasted text (PasteReader), never keys.
+// it) when both come in one feed, as a terminal writes a key; an Esc pressed on its own comes
+// before the next key, however quick, and stays a lone Esc; the strings of the terminal's own
+// terminfo entry are read before the built-in ones; and what comes between bracketed-paste marks is
+// pasted text (PasteReader), never keys.
 class InputDecoder {
 public:
     InputDecoder() = default;
@@ -84,7 +86,8 @@ private:
     int x10Button_ = 0;  // the legacy mouse protocol's release does not say which button
     std::array<unsigned char, kMaxSequence + 3> raw_{};  // the sequence from its ESC on
     std::size_t rawLength_ = 0;
-    bool altPrefix_ = false;  // an ESC came before the sequence under way
+    bool altPrefix_ = false;    // an ESC came before the sequence under way
+    bool freshEscape_ = false;  // the pending ESC came in the bytes now being fed
     KeyStrings terminalKeys_;
     PasteReader paste_;
 };

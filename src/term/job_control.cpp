@@ -107,7 +107,10 @@ void Terminal::Impl::continueAfterStop() {
             // bytes; turning it off is a write, which the terminal allows a background job
             // unless it has output stopping them (tostop).
             termios modes{};
-            if (tcgetattr(outFd_, &modes) == 0 && !(modes.c_lflag & TOSTOP)) mouseReporting(false);
+            if (tcgetattr(outFd_, &modes) == 0 && !(modes.c_lflag & TOSTOP)) {
+                mouseReporting(false);
+                takeBackModes(modes_.crash);  // curses, abandoned, sends no rmkx
+            }
             session_.abandon();
             onScreen_ = false;
             signals_.setOnScreen(false);
@@ -126,6 +129,7 @@ void Terminal::Impl::leaveScreen() {
     if (!onScreen_) return;
     mouseReporting(false);
     session_.leave();
+    takeBackModes(modes_.off);
     onScreen_ = false;
     signals_.setOnScreen(false);
 }
@@ -136,6 +140,7 @@ void Terminal::Impl::enterScreen() {
     onScreen_ = true;
     signals_.setOnScreen(true);
     mouseReporting(true);
+    giveModes();
     resize();  // the refresh in it brings curses back; the size may have changed meanwhile
 }
 

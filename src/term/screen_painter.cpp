@@ -85,23 +85,24 @@ void ScreenPainter::paint(const std::optional<forms::Screen>& screen, bool full)
             werase(stdscr);
             for (int y = 0; y < at.rows; ++y)
                 for (int x = 0; x < forms::kScreenWidth; ++x)
-                    drawCell(at.top + y, at.left + x, screen->at(x, y));
+                    drawCell(at.top + y, at.left + x, screen->at(x, at.first + y));
             if (at.hintRow >= 0) drawHints(at);
         } else {
             for (int y = 0; y < at.rows; ++y)
                 for (int x = 0; x < forms::kScreenWidth; ++x)
-                    if (!(screen->at(x, y) == drawn_->at(x, y)))
-                        drawCell(at.top + y, at.left + x, screen->at(x, y));
+                    if (!(screen->at(x, at.first + y) == drawn_->at(x, at.first + y)))
+                        drawCell(at.top + y, at.left + x, screen->at(x, at.first + y));
         }
         drawn_ = *screen;
         drawnLayout_ = at;
         // The cursor goes to the focused control even while hidden: screen readers and
         // braille displays follow its position.
         const forms::Cursor& cursor = screen->cursor;
-        const bool onScreen = forms::Screen::contains(cursor.x, cursor.y) && cursor.y < at.rows;
+        const bool onScreen = forms::Screen::contains(cursor.x, cursor.y) && cursor.y >= at.first &&
+                              cursor.y < at.first + at.rows;
         setCursor(cursor.visible && onScreen);
         leaveok(stdscr, onScreen ? FALSE : TRUE);
-        if (onScreen) wmove(stdscr, at.top + cursor.y, at.left + cursor.x);
+        if (onScreen) wmove(stdscr, at.top + cursor.y - at.first, at.left + cursor.x);
     }
     tooSmall_ = small;
     wrefresh(stdscr);

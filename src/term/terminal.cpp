@@ -45,13 +45,16 @@ Terminal::Impl::Impl(int inFd, int outFd)
     raw();
     noecho();
     nonl();
-    keypad(stdscr, FALSE);  // keys are decoded from the bytes themselves
-    meta(stdscr, TRUE);
+    // The keys are decoded from the bytes themselves, the terminfo entry's strings first.
+    decoder_ = InputDecoder(terminfoKeyStrings());
     intrflush(stdscr, FALSE);
     scrollok(stdscr, FALSE);
     leaveok(stdscr, FALSE);
     typeahead(-1);  // curses never reads our input, not even to cut a refresh short
     interruptBySignal(outFd_);
+    modes_ = modeStrings();
+    signals_.setModeReset(modes_.crash);
+    giveModes();
     painter_.emplace(utf8_, noColorAsked());
     mouseReporting(true);
 }
@@ -63,8 +66,27 @@ Terminal::Impl::~Impl() {
         mouseReporting(false);
         curs_set(1);
         wattrset(stdscr, A_NORMAL);
+        session_.leave();  // endwin has sent all of curses' own output
+        takeBackModes(modes_.off);
     }
-    // The curses session ends next (endwin), then the streams, then the signal handlers.
+    // The curses session ends next, then the streams, then the signal handlers.
+}
+
+// Written straight to the terminal, so the settings are saved before curses' meta mode
+// (smm, still in its buffer) reaches it. Saved once for each time they are put back: a second
+// save would keep the program's settings in place of the terminal's own. The keypad goes into
+// transmit mode, in which a terminal sends the key strings of its terminfo entry; endwin takes
+// it out again (rmkx), but curses does not put it back when it resumes.
+void Terminal::Impl::giveModes() {
+    if (!modesGiven_) signals_.writeBounded(modes_.on, kWriteBudgetMs);
+    modesGiven_ = true;
+    keypad(stdscr, TRUE);
+    meta(stdscr, TRUE);
+}
+
+void Terminal::Impl::takeBackModes(const std::string& how) {
+    if (modesGiven_) signals_.writeBounded(how, kWriteBudgetMs);
+    modesGiven_ = false;
 }
 
 forms::Event Terminal::Impl::nextEvent() {
@@ -190,8 +212,9 @@ void Terminal::Impl::enqueue(const std::vector<forms::Event>& events) {
         if (painter_->tooSmall() && e.type != forms::Event::Type::Quit) continue;
         if (e.type == forms::Event::Type::Mouse) {
             e.x -= at.left;
-            e.y -= at.top;
-            if (!forms::Screen::contains(e.x, e.y) || e.y >= at.rows) continue;
+            e.y += at.first - at.top;
+            if (!forms::Screen::contains(e.x, e.y) || e.y < at.first || e.y >= at.first + at.rows)
+                continue;
         }
         e.timeMs = now;
         queue_.push_back(e);

@@ -47,6 +47,9 @@ private:
     std::optional<forms::Event> take(bool wait);
     void flushDeferred();
     void mouseReporting(bool on);
+    // The modes of ModeStrings, given and taken back with the screen.
+    void giveModes();
+    void takeBackModes(const std::string& how);
     void paint(bool full = false);
     void readInput();
     void settle();
@@ -70,6 +73,8 @@ private:
     File in_;
     CursesSession session_;
     bool utf8_;
+    ModeStrings modes_;
+    bool modesGiven_ = false;               // the terminal has them now
     std::optional<ScreenPainter> painter_;  // from when curses runs
     bool onScreen_ = true;                  // false while suspended
     InputDecoder decoder_;

@@ -144,8 +144,8 @@ INSTANTIATE_TEST_SUITE_P(Windows, ResizeUnderAWindow,
                                         return mainWindowOnly(s) &&
                                                s.find("BOMBER: Miss Teaspoon").has_value();
                                     }},
-                             // One row short of 80 x 24, in a message box: Enter answers it.
-                             Shrink{kMessageBox, 80, 23, Key::Enter, mainWindowOnly},
+                             // One row short of 80 x 23, in a message box: Enter answers it.
+                             Shrink{kMessageBox, 80, 22, Key::Enter, mainWindowOnly},
                              // Down to almost nothing, in the hospital window's crew status chain:
                              // Esc closes the top window only.
                              Shrink{kHospitalChain, 20, 5, Key::Esc,

@@ -91,13 +91,7 @@ const Case kKeys[] = {
      "a\xC6",
      "Key Alt+Char 'f' | Key Alt+Char 'V' | Key Alt+Char 'v' | Key Char 'a' | Key Alt+Char 'F'"},
     {"two escapes", "\x1b\x1b", "Key Escape | Key Escape"},
-    // ESC before a whole key sequence is Alt with that key (rxvt, mlterm); before anything
-    // else it is a lone Esc.
-    {"escape then a sequence", "\x1b\x1b[A\x1b\x1b[1;5B\x1b\x1bOP\x1b\x1b[[B",
-     "Key Alt+Up | Key Ctrl+Alt+Down | Key Alt+F1 | Key Alt+F2"},
-    {"escape then no key", "\x1b\x1b[<0;1;1M\x1b\x1b[99~\x1b\x1b\x1b[B\x1b\x1b\x01",
-     "Key Escape | Mouse Press 0,0 button 0 | Key Escape | Key Escape | Key Alt+Down | Key Escape "
-     "| Key Escape | Key Ctrl+Char 'a'"},
+    {"escape then a sequence, apart", "\x1b", "Key Escape"},
     // The letter forms without a number: a bare "ESC [ P" is st's Delete with the keypad local.
     {"bare csi p is delete", "\x1b[P\x1b[1;2P", "Key Delete | Key Shift+F1"},
 };
@@ -237,7 +231,9 @@ TEST(InputDecoder, TheTerminalsOwnKeyStringsComeFirst) {
             d.feed(bytes, out);
         }
         EXPECT_EQ(describeAll(out),
-                  "Key F1 | Key BackTab | Key F4 | Key Alt+BackTab | Key Backspace | Key Up");
+                  std::string("Key F1 | Key BackTab | Key F4 | ") +
+                      (bytewise ? "Key Escape | Key BackTab" : "Key Alt+BackTab") +
+                      " | Key Backspace | Key Up");
     }
 }
 
@@ -279,6 +275,28 @@ TEST(InputDecoder, APasteIsTextAndNeverKeys) {
     d.flush(out);
     d.feed("\r\x1b[201~\r", out);
     EXPECT_EQ(marked(out), "Key Char 'a'* | Key Char 'b'+ | Key Enter");
+}
+
+// ESC before a whole key sequence, written together as a terminal writes one key, is Alt with
+// that key (rxvt, mlterm); before anything else it is a lone Esc. An Esc that came in an earlier
+// read was pressed on its own, however soon the next key follows it.
+TEST(InputDecoder, EscapeBeforeASequenceIsAlt) {
+    const Case together[] = {
+        {"sequences", "\x1b\x1b[A\x1b\x1b[1;5B\x1b\x1bOP\x1b\x1b[[B",
+         "Key Alt+Up | Key Ctrl+Alt+Down | Key Alt+F1 | Key Alt+F2"},
+        {"no key after it", "\x1b\x1b[<0;1;1M\x1b\x1b[99~\x1b\x1b\x1b[B\x1b\x1b\x01",
+         "Key Escape | Mouse Press 0,0 button 0 | Key Escape | Key Escape | Key Alt+Down | "
+         "Key Escape | Key Escape | Key Ctrl+Char 'a'"},
+    };
+    for (const Case& c : together)
+        EXPECT_EQ(decode(c.bytes), c.expected) << c.name;
+    EXPECT_EQ(decodeBytewise("\x1b\x1b[A"), "Key Escape | Key Up");
+    InputDecoder d;
+    std::vector<Event> out;
+    d.feed("\x1b", out);
+    d.feed("\x1b[1;5S\x1b", out);
+    d.feed("\x1b\x1b[B", out);
+    EXPECT_EQ(describeAll(out), "Key Escape | Key Ctrl+F4 | Key Escape | Key Alt+Down");
 }
 
 }  // namespace
