@@ -12,8 +12,9 @@ namespace term {
 inline constexpr int kMinColumns = 80;
 inline constexpr int kMinRows = 23;
 
-// The keys a first-time user needs, on the row below the screen when the terminal has one.
-inline constexpr const char* kKeyHints = "F1 keys  F10 menu  Ctrl+C quit";
+// The keys a first-time user needs, on the row below the screen when the terminal has one; first
+// those that every terminal lets through (some keep F1 or F10 for their own help or menu).
+inline constexpr const char* kKeyHints = "Ctrl+G/F1 keys  F9/F10 menu  Ctrl+C quit";
 
 struct Layout {
     int left = 0;      // terminal column of the screen's column 0

@@ -239,7 +239,7 @@ TEST_F(TerminalTest, PaintsCellsInTextModeColoursAndNeverSendsControls) {
     EXPECT_EQ(out.find("\xc2\x9b"), std::string::npos);
 
     // Around the 80 x 25 screen the terminal stays blank and black, but for the key hints.
-    const std::string hints = "F1 keys  F10 menu  Ctrl+C quit";
+    const std::string hints = "Ctrl+G/F1 keys  F9/F10 menu  Ctrl+C quit";
     EXPECT_EQ(vt.row(kTop + 25, 100).substr(kLeft + 2, hints.size()), hints);
     for (int y = 0; y < 30; ++y) {
         for (int x = 0; x < 100; ++x) {
