@@ -220,7 +220,13 @@ int runReport(const Arguments& args) {
 int runPrint(const Arguments& args) {
     sys::ignoreSigpipe();
     const auto printer = sys::makeSystemPrinter();
-    return failed(app::runShellReport(reportOf(args), *printer));
+    const app::ShellOutcome outcome = app::runShellReport(reportOf(args), *printer);
+    std::string sent;
+    for (const std::string& line : outcome.sent)
+        sent += line + "\n";
+    const int status = failed(outcome);
+    const int written = writeOut(sent);
+    return status != 0 ? status : written;
 }
 
 int runHelp(const Arguments& /*args*/) {

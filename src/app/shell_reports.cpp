@@ -10,35 +10,13 @@
 #include "crew/save_file.h"
 #include "crew/tables.h"
 #include "print/report.h"
+#include "printer/print_log.h"
 #include "system/error.h"
 #include "text/cp437.h"
 
 namespace app {
 
 namespace {
-
-// Passes every job on and remembers where the last one went, for a message that names it.
-class WatchedPrinter : public sys::Printer {
-public:
-    explicit WatchedPrinter(sys::Printer& printer) : printer_(printer) {}
-    std::unique_ptr<sys::PrintJob> startJob(const std::string& title) override {
-        auto job = printer_.startJob(title);
-        destination_ = job->destination();
-        return job;
-    }
-    const sys::PrintJob::Destination& destination() const { return destination_; }
-
-private:
-    sys::Printer& printer_;
-    sys::PrintJob::Destination destination_;
-};
-
-// A printer message as one line that says where the report was going.
-std::string printerFault(const std::string& message, const sys::PrintJob::Destination& where) {
-    if (!where.known) return "no printer named " + where.name + "; `lpstat -e` lists them";
-    if (where.name.empty()) return message + " (no print queue and no parallel port)";
-    return message + " (" + where.name + ")";
-}
 
 // stat(2) of a file named as given: the standard text of its failure, "" when it is there.
 std::string statFault(const std::string& file, struct stat& info) {
@@ -72,11 +50,11 @@ ShellOutcome runShellReport(const ShellReport& request, sys::Printer& printer) {
 
     // The bomber line as the menu's reports read it back from the main window's caption.
     const std::string caption = "BOMBER: " + text::fromCp437(*loaded.bomberName);
-    WatchedPrinter watched(printer);
+    sys::PrintLog log(printer);
     const print::Messages messages{
         .tell =
             [&](const std::string& text, const std::string& /*title*/) {
-                std::string line = printerFault(text, watched.destination());
+                std::string line = log.faultLine(text);
                 // The reports repeat a lasting failure for every member; once says it here.
                 if (outcome.errors.empty() || outcome.errors.back() != line) {
                     outcome.errors.push_back(std::move(line));
@@ -89,7 +67,7 @@ ShellOutcome runShellReport(const ShellReport& request, sys::Printer& printer) {
         .tables = tables,
         .bomberLine = text::toCp437(std::string_view(caption).substr(0, caption.find('\0'))),
         .pageBreak = [&] { return request.pageBreak; },
-        .printer = watched,
+        .printer = log,
         .messages = messages};
     switch (request.kind) {
         case ReportKind::Active:
@@ -102,6 +80,9 @@ ShellOutcome runShellReport(const ShellReport& request, sys::Printer& printer) {
             print::printAll(input);
             break;
     }
+    outcome.sent = log.sentLines();
+    for (std::string& line : log.keptBackLines())
+        outcome.errors.push_back(std::move(line));
     return outcome;
 }
 

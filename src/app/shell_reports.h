@@ -19,10 +19,12 @@ struct ShellReport {
 };
 
 // What a command-line report came to: the exit status (0; 1 the file could not be loaded; 3 the
-// printer failed) and the lines for standard error, each without "z38: " and its line end.
+// printer failed), the lines for standard error, each without "z38: " and its line end, and for
+// standard output where the printed report went, a line per job as lp says it.
 struct ShellOutcome {
     int status = 0;
     std::vector<std::string> errors;
+    std::vector<std::string> sent;
 };
 
 // Loads the file and prints the report to `printer`: the machine's printer, or a

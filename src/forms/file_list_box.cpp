@@ -4,6 +4,7 @@
 #include "system/dirlist.h"
 #include "system/path.h"
 #include "system/pattern.h"
+#include "system/places.h"
 
 namespace forms {
 
@@ -40,7 +41,9 @@ std::string FileListBox::fileName() const {
 void FileListBox::setFileName(const std::string& v) {
     const std::string base = path();
     const std::size_t semi = v.find(';');
-    const std::string first = v.substr(0, semi);  // the part before any other alternative
+    // The part before any other alternative; "~" stands for the home directory there, as in
+    // the drive list.
+    const std::string first = sys::expandHome(base, v.substr(0, semi));
     const std::string rest = semi == std::string::npos ? std::string() : v.substr(semi);
 
     std::string nextPath = sys::resolveDirectory(base, first);

@@ -28,6 +28,7 @@ bool resolveAll(void* handle, CupsApi& api) {
            resolve(handle, "cupsGetNamedDest", api.getNamedDest) &&
            resolve(handle, "cupsGetOption", api.getOption) &&
            resolve(handle, "cupsLastError", api.lastError) &&
+           resolve(handle, "cupsLastErrorString", api.lastErrorString) &&
            resolve(handle, "cupsServer", api.server) &&
            resolve(handle, "cupsStartDestDocument", api.startDestDocument) &&
            resolve(handle, "cupsWriteRequestData", api.writeRequestData) &&

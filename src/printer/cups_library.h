@@ -23,6 +23,7 @@ struct CupsApi {
     decltype(&::cupsGetNamedDest) getNamedDest;
     decltype(&::cupsGetOption) getOption;
     decltype(&::cupsLastError) lastError;
+    decltype(&::cupsLastErrorString) lastErrorString;
     decltype(&::cupsServer) server;
     decltype(&::cupsStartDestDocument) startDestDocument;
     decltype(&::cupsWriteRequestData) writeRequestData;

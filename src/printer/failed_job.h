@@ -3,6 +3,7 @@
 // same error number, where the report layer's traps expect printer errors.
 #pragma once
 
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -13,8 +14,8 @@ namespace sys {
 
 class FailedJob : public PrintJob {
 public:
-    explicit FailedJob(int number, Destination where = {})
-        : number_(number), where_(std::move(where)) {}
+    explicit FailedJob(int number, Destination where = {}, std::string cause = {})
+        : number_(number), where_(std::move(where)), cause_(std::move(cause)) {}
     void checkReady() override { throw RuntimeError(number_); }
     void writeLine(std::string_view /*text*/) override { throw RuntimeError(number_); }
     void formFeed() override { throw RuntimeError(number_); }
@@ -22,10 +23,12 @@ public:
     // A device timeout is a printer that stopped taking data: the command asks it no more.
     bool stalled() const override { return number_ == err::DeviceTimeout; }
     Destination destination() const override { return where_; }
+    std::string cause() const override { return cause_; }
 
 private:
     int number_;
     Destination where_;
+    std::string cause_;
 };
 
 }  // namespace sys

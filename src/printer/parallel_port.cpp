@@ -107,14 +107,6 @@ void ParallelPort::checkReady() {
     checkStatus();
 }
 
-void ParallelPort::writeLine(std::string_view bytes) {
-    std::string line;
-    line.reserve(bytes.size() + 2);
-    line.append(bytes);
-    line.append("\r\n");
-    write(line);
-}
-
 void ParallelPort::write(std::string_view line) {
     openIfNeeded();
     checkStatus();
@@ -168,11 +160,17 @@ public:
     }
     void writeLine(std::string_view text) override {
         guarded([&] { port_->write(rawLine(text)); });
+        wrote_ = true;
     }
     void formFeed() override {
         guarded([&] { port_->write(rawFormFeed); });
+        wrote_ = true;
     }
     Destination destination() const override { return {.name = port_->path(), .known = true}; }
+    std::vector<Handover> handedOver() const override {
+        if (!wrote_) return {};
+        return {{.destination = port_->path()}};
+    }
     // The port stays open for the rest of the run; a line printer has no job to finish.
     void close() override {}
     bool stalled() const override { return stalled_; }
@@ -193,6 +191,7 @@ private:
 
     std::shared_ptr<ParallelPort> port_;
     bool stalled_ = false;
+    bool wrote_ = false;  // a line went out
 };
 }  // namespace
 

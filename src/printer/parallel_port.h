@@ -32,9 +32,8 @@ public:
     bool present() const;
     // Opens the device when needed and reads its status; throws RuntimeError.
     void checkReady();
-    // One write(2) of the bytes and CR LF, continued on short writes; throws RuntimeError.
-    void writeLine(std::string_view bytes);
-    // The same for bytes that hold their own line end.
+    // One write(2) of bytes that hold their own line end, continued on short writes; throws
+    // RuntimeError.
     void write(std::string_view line);
     const std::string& path() const { return devicePath_; }
     bool isOpen() const { return fd_ >= 0; }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace sys {
 
@@ -43,6 +44,20 @@ public:
         bool known = true;
     };
     virtual Destination destination() const { return {}; }
+    // Why the last call failed, in words a command line adds to the report's message (the queue
+    // stopped and the spooler's reason, no spooler answering at its address, ...); "" when the
+    // error number says all there is.
+    virtual std::string cause() const { return {}; }
+    // What the job handed over: one entry per spooler job it completed, or for a device, one
+    // (without a job id) once a line went out.
+    struct Handover {
+        std::string destination;
+        int jobId = 0;  // the spooler's, 0 for a device
+    };
+    virtual std::vector<Handover> handedOver() const { return {}; }
+    // True when the job was given lines and sent none, as a queue with a driver does with a
+    // report of nothing but line ends (a blank sheet is all it would make of it).
+    virtual bool keptBack() const { return false; }
 };
 
 class Printer {
@@ -60,12 +75,18 @@ struct SystemPrinterOptions {
     // The spooler's client library, loaded at the first print; when it cannot be loaded the
     // machine is taken to have no spooler.
     std::string spoolerLibrary = "libcups.so.2";
+    // How long one spooler request may take before it is given up (error 24), whether the
+    // scheduler is silent or answers a byte at a time: libcups alone waits a minute for each
+    // byte, with the whole program frozen behind it.
+    std::chrono::milliseconds spoolerTimeout = std::chrono::seconds(10);
 };
 
 // The machine's printer, chosen again at each startJob: the spooler's default destination (the
 // user's own: lpoptions -d, LPDEST, PRINTER; one spooler job per command, plain text: the exact
 // bytes for a raw queue, UTF-8 for a queue with a driver), else the parallel port when its
-// device exists (the exact bytes), else no printer (every job fails with 25).
+// device exists (the exact bytes), else no printer (every job fails with 25). A destination named
+// in LPDEST or PRINTER is the only one meant: when the spooler cannot be reached the job fails
+// with 25, never going to the port instead, as lp refuses.
 std::unique_ptr<Printer> makeSystemPrinter(SystemPrinterOptions options = {});
 
 // For the program's start-up code, before any printer is made: an empty LPDEST is as unset, but

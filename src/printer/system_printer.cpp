@@ -1,5 +1,7 @@
 #include <cstdlib>
 #include <memory>
+#include <optional>
+#include <string>
 #include <utility>
 
 #include "printer/cups_library.h"
@@ -14,30 +16,42 @@ namespace sys {
 
 namespace {
 
+// What a machine without the spooler's client library lacks, and how it gets it.
+constexpr const char* libraryMissing = "the print spooler's library is missing; install libcups2";
+
 class SystemPrinter : public Printer {
 public:
     explicit SystemPrinter(SystemPrinterOptions options)
         : cups_(std::move(options.spoolerLibrary)),
-          port_(
-              std::make_shared<ParallelPort>(std::move(options.devicePath), options.portTimeout)) {}
+          port_(std::make_shared<ParallelPort>(std::move(options.devicePath), options.portTimeout)),
+          spoolerTimeout_(options.spoolerTimeout) {}
 
     // Chosen afresh for every command, so a spooler started or a queue made default while the
     // program runs is used from the next command on.
     std::unique_ptr<PrintJob> startJob(const std::string& title) override {
+        std::string noSpooler = libraryMissing;
         if (const CupsApi* cups = cups_.api()) {
-            if (auto job = openSpoolerJob(*cups, title)) return job;
+            if (auto job = openSpoolerJob(*cups, title, spoolerTimeout_, noSpooler)) return job;
         }
         // Without a descriptor to spare the scheduler looks absent and the port cannot be
         // opened: say so, rather than "not online", and never send to the port instead.
         if (descriptorShortage() != 0) return std::make_unique<FailedJob>(err::TooManyFiles);
+        // A destination the user named is the one meant, as lp reads it: never the port.
+        if (const std::optional<std::string> named = namedDestination()) {
+            return std::make_unique<FailedJob>(err::DeviceFault,
+                                               PrintJob::Destination{.name = *named}, noSpooler);
+        }
         if (port_->isOpen() || port_->present()) return makePortJob(port_);
         // No printer at all: the report layer's traps show "Printer is not online!".
-        return std::make_unique<FailedJob>(err::DeviceFault);
+        return std::make_unique<FailedJob>(
+            err::DeviceFault, PrintJob::Destination{},
+            "no parallel port at " + port_->path() + ", and " + noSpooler);
     }
 
 private:
     CupsLibrary cups_;  // loaded by the first job, not at start-up
     std::shared_ptr<ParallelPort> port_;
+    std::chrono::milliseconds spoolerTimeout_;
 };
 
 }  // namespace

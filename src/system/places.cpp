@@ -95,4 +95,16 @@ std::vector<Place> userPlaces() {
     return placesFrom(table, home);
 }
 
+std::string expandHome(const std::string& dir, const std::string& spec) {
+    if (spec != "~" && !spec.starts_with("~/")) return spec;
+    struct stat own {};
+    if (::lstat(joinPath(dir, "~").c_str(), &own) == 0) return spec;
+    // The same home as the drive list's: a directory, and not the root.
+    const std::string home = homeDirectory();
+    if (!home.starts_with('/') || !isDirectory(home)) return spec;
+    const std::string place = normalizePath(home, "/");
+    if (place == "/") return spec;
+    return place + spec.substr(1);
+}
+
 }  // namespace sys

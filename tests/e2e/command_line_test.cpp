@@ -208,11 +208,12 @@ TEST_F(PrintCommandLine, SendsTheMenusReportAsOneJob) {
         print({"--print", "all", "--page-break", "TEASPOON.BSG"}, PrivateCupsd::captureQueue);
     EXPECT_EQ(ran.status, 0) << ran.err;
     EXPECT_EQ(ran.err, "");
-    EXPECT_EQ(ran.out, "");
-    const auto captured = cupsd().waitForCapture(before);
+    const auto captured = cupsd().waitForJob(before);
     ASSERT_TRUE(captured.has_value()) << "no job reached the queue";
-    EXPECT_EQ(*captured, menuBytes(dir_.path() / "TEASPOON.BSG", print::printAll, true));
+    EXPECT_EQ(captured->bytes, menuBytes(dir_.path() / "TEASPOON.BSG", print::printAll, true));
     EXPECT_EQ(cupsd().captures().size(), before + 1) << "one command, one job";
+    // Where it went, as lp says it.
+    EXPECT_EQ(ran.out, "request id is capture-" + std::to_string(captured->job) + "\n");
 
     // An empty LPDEST is as unset: PRINTER names the queue.
     std::vector<std::string> env = cupsd().environment(PrivateCupsd::captureQueue);
@@ -232,6 +233,21 @@ TEST_F(PrintCommandLine, EmptyHospitalIsNoSheetOnADesktopPrinter) {
         print({"--print", "hospital", "--page-break", "PRAIRIE.BSG"}, PrivateCupsd::driverQueue);
     EXPECT_EQ(ran.status, 0) << ran.err;
     EXPECT_EQ(cupsd().jobCount(PrivateCupsd::driverQueue), jobsBefore);
+    // Said, so that a script does not take it for a print.
+    EXPECT_EQ(ran.err, "z38: nothing sent to desktop: the report holds nothing but empty lines\n");
+    EXPECT_EQ(ran.out, "");
+}
+
+// Where the one empty line does go, it is a job like any other.
+TEST_F(PrintCommandLine, EmptyHospitalIsAJobOnARawQueue) {
+    const std::size_t before = cupsd().captures().size();
+    const Detached ran = print({"--print", "hospital", "PRAIRIE.BSG"}, PrivateCupsd::captureQueue);
+    EXPECT_EQ(ran.status, 0) << ran.err;
+    EXPECT_EQ(ran.err, "");
+    const auto captured = cupsd().waitForJob(before);
+    ASSERT_TRUE(captured.has_value()) << "no job reached the queue";
+    EXPECT_EQ(captured->bytes, "\r\n");
+    EXPECT_EQ(ran.out, "request id is capture-" + std::to_string(captured->job) + "\n");
 }
 
 TEST_F(PrintCommandLine, PrinterFaultsNameTheDestination) {
@@ -239,14 +255,29 @@ TEST_F(PrintCommandLine, PrinterFaultsNameTheDestination) {
         std::vector<std::string> env;
         std::string line;
     };
+    const std::string nobody = (dir_.path() / "no-scheduler").string();
+    const std::string scheduler = cupsd().socketPath();
     std::vector<Fault> faults = {
         {cupsd().environment(PrivateCupsd::disabledQueue),
-         "z38: Printer is not online! (disabled)\n"},
+         "z38: Printer is not online! (disabled: stopped, Paused)\n"},
+        {cupsd().environment(PrivateCupsd::rejectingQueue),
+         "z38: Printer is not online! (rejecting: not accepting jobs, Toner being replaced)\n"},
         {cupsd().environment("typo"), "z38: no printer named typo; `lpstat -e` lists them\n"},
+        // A named destination is the one meant, port or no port.
+        {{"LPDEST=" + std::string(PrivateCupsd::captureQueue), "CUPS_SERVER=" + nobody},
+         "z38: Printer is not online! (capture: no print spooler answers at " + nobody + ")\n"},
+        {{"PRINTER=" + std::string(PrivateCupsd::captureQueue), "CUPS_SERVER=" + nobody},
+         "z38: Printer is not online! (capture: no print spooler answers at " + nobody + ")\n"},
     };
     if (!fs::exists("/dev/lp0")) {
-        faults.push_back({{"LPDEST=" + std::string(PrivateCupsd::captureQueue)},
-                          "z38: Printer is not online! (no print queue and no parallel port)\n"});
+        faults.push_back({{"CUPS_SERVER=" + nobody},
+                          "z38: Printer is not online! (no parallel port at /dev/lp0, and no "
+                          "print spooler answers at " +
+                              nobody + ")\n"});
+        faults.push_back({cupsd().environment(""),
+                          "z38: Printer is not online! (no parallel port at /dev/lp0, and the "
+                          "print spooler at " +
+                              scheduler + " has no default queue; lpoptions -d sets one)\n"});
     }
     for (const Fault& f : faults) {
         SCOPED_TRACE(::testing::PrintToString(f.env));

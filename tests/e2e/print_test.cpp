@@ -280,8 +280,8 @@ TEST_F(Printing, QueueOutOfPaperShowsItsOwnMessage) {
     cupsd().resume(PrivateCupsd::noPaperQueue);
 }
 
+// The destination named is the one meant: a parallel port, if the machine has one, is not.
 TEST_F(Printing, NoSpoolerAtAllShowsNotOnline) {
-    if (fs::exists("/dev/lp0")) GTEST_SKIP() << "this machine has a parallel port";
     auto s = startWithoutSpooler();
     openSample(*s);
     chooseFromView(*s, "Print All");

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -456,6 +457,76 @@ TEST(FileOpen, ReturnsOnlyTheNameAfterTheLastSlash) {
         EXPECT_FALSE(f.cancelled) << c.typed;
         EXPECT_EQ(f.fileName, c.name) << c.typed;
         EXPECT_EQ(f.dirPath, c.dir.empty() ? f.dir.path() : f.dir.file(c.dir)) << c.typed;
+    }
+}
+
+// HOME set for one test, as it was afterwards.
+class HomeIs {
+public:
+    explicit HomeIs(const std::string& home) {
+        if (const char* was = std::getenv("HOME")) was_ = was;
+        ::setenv("HOME", home.c_str(), 1);
+    }
+    ~HomeIs() {
+        if (was_.empty()) {
+            ::unsetenv("HOME");
+        } else {
+            ::setenv("HOME", was_.c_str(), 1);
+        }
+    }
+    HomeIs(const HomeIs&) = delete;
+    HomeIs& operator=(const HomeIs&) = delete;
+
+private:
+    std::string was_;
+};
+
+// "~" alone or before a path is the home directory, the drive list's "~"; a "~" that the
+// directory shown holds itself is that one.
+TEST(FileOpen, TildeInTheFileNameIsTheHomeDirectory) {
+    struct Case {
+        std::string typed;
+        std::string name;  // "" when the lists only move there, to `dir`
+        std::string dir;   // below the scratch folder
+        bool ownTilde = false;
+    };
+    const std::vector<Case> cases = {
+        {"~/h.bsg", "h.bsg", "home"},
+        {"~/saves/s.bsg", "s.bsg", "home/saves"},
+        {"~", "", "home"},
+        {"~/saves", "", "home/saves"},
+        {"~/", "", "home"},
+        {"~/h.bsg", "h.bsg", "~", true},
+        {"~", "", "~", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed + (c.ownTilde ? " beside a folder named ~" : ""));
+        Dialog f;
+        std::filesystem::create_directories(f.dir.file("home/saves"));
+        f.dir.write("home/h.bsg", "h");
+        f.dir.write("home/saves/s.bsg", "s");
+        if (c.ownTilde) {
+            std::filesystem::create_directory(f.dir.file("~"));
+            f.dir.write("~/h.bsg", "t");
+        }
+        const HomeIs home(f.dir.file("home"));
+        f.backend.type(c.typed).key(Key::Enter);
+        if (c.name.empty()) {
+            f.backend
+                .then([&] {
+                    EXPECT_EQ(f.dlg().filList.path(), f.dir.file(c.dir));
+                    EXPECT_EQ(f.dlg().dirList.path(), f.dir.file(c.dir));
+                    f.expectTextSelected("*.BSG");
+                })
+                .key(Key::Escape);
+        }
+        f.open();
+        EXPECT_TRUE(f.backend.scriptEmpty());
+        EXPECT_EQ(f.cancelled, c.name.empty());
+        if (!c.name.empty()) {
+            EXPECT_EQ(f.fileName, c.name);
+            EXPECT_EQ(f.dirPath, f.dir.file(c.dir));
+        }
     }
 }
 

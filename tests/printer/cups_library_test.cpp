@@ -82,6 +82,10 @@ TEST_F(NoCups, MissingLibraryIsNoSchedulerRunning) {
         auto job = printer->startJob("Print All");
         EXPECT_EQ(errorOf([&] { job->checkReady(); }), sys::err::DeviceFault);
         EXPECT_EQ(errorOf([&] { job->writeLine("x"); }), sys::err::DeviceFault);
+        // The package to install is named.
+        EXPECT_EQ(job->cause(), "no parallel port at " + (dir_ / "lp9").string() +
+                                    ", and the print spooler's library is missing; install "
+                                    "libcups2");
         EXPECT_NO_THROW(job->close());
     }
     reader_ = ::open(fifo_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -92,6 +96,15 @@ TEST_F(NoCups, MissingLibraryIsNoSchedulerRunning) {
     job->writeLine("via port");
     job->close();
     EXPECT_EQ(drain(), "via port\r\n");
+
+    // A destination named is never the port, with or without the library.
+    ::setenv("LPDEST", "office", 1);
+    auto named = printer->startJob("Print All");
+    EXPECT_EQ(errorOf([&] { named->writeLine("x"); }), sys::err::DeviceFault);
+    EXPECT_EQ(named->destination().name, "office");
+    EXPECT_EQ(named->cause(), "the print spooler's library is missing; install libcups2");
+    ::unsetenv("LPDEST");
+    EXPECT_EQ(drain(), "");
 }
 
 // Out of file descriptors, neither the spooler nor the port can be reached: that is the error

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "printer/parallel_port.h"
 #include "printer/printer.h"
@@ -83,15 +84,15 @@ TEST_F(FifoPort, SendsLinesWithCrLfAndNoControlByteOfTheirText) {
 TEST_F(FifoPort, ReaderGoneIsAnErrorAndTheNextPrintReopens) {
     openReader();
     sys::ParallelPort port(fifo_.string(), 1s);
-    port.writeLine("first");
+    port.write("first\r\n");
     closeReader();
     // The write meets a closed pipe: an error number, not a SIGPIPE that ends the program.
-    EXPECT_EQ(errorOf([&] { port.writeLine("second"); }), sys::err::DeviceIoError);
+    EXPECT_EQ(errorOf([&] { port.write("second\r\n"); }), sys::err::DeviceIoError);
     EXPECT_FALSE(port.isOpen());
     // Nobody at the other end any more: not on line.
     EXPECT_EQ(errorOf([&] { port.checkReady(); }), sys::err::DeviceFault);
     openReader();
-    port.writeLine("third");
+    port.write("third\r\n");
     EXPECT_EQ(drain(), "third\r\n");
 }
 
@@ -101,7 +102,7 @@ TEST_F(FifoPort, BlockedWriteTimesOut) {
     // Fill the pipe with a line that cannot fit; the reader never reads.
     const std::string huge(256 * 1024, 'x');
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(errorOf([&] { port.writeLine(huge); }), sys::err::DeviceTimeout);
+    EXPECT_EQ(errorOf([&] { port.write(huge); }), sys::err::DeviceTimeout);
     EXPECT_GE(std::chrono::steady_clock::now() - start, 200ms);
     EXPECT_FALSE(port.isOpen());
 }
@@ -123,7 +124,7 @@ TEST_F(FifoPort, ASlowButMovingPrinterNeverTimesOut) {
             if (n > 0) got.append(page, static_cast<std::size_t>(n));
         }
     });
-    const int error = errorOf([&] { port.writeLine(line); });
+    const int error = errorOf([&] { port.write(line + "\r\n"); });
     done = true;
     printer.join();
     got += drain();
@@ -157,7 +158,7 @@ TEST_F(FifoPort, MissingDeviceIsNotOnLineAndIsNeverCreated) {
     sys::ParallelPort port(missing.string(), 1s);
     EXPECT_FALSE(port.present());
     EXPECT_EQ(errorOf([&] { port.checkReady(); }), sys::err::DeviceFault);
-    EXPECT_EQ(errorOf([&] { port.writeLine("x"); }), sys::err::DeviceFault);
+    EXPECT_EQ(errorOf([&] { port.write("x\r\n"); }), sys::err::DeviceFault);
     EXPECT_FALSE(fs::exists(missing));
 }
 
@@ -180,6 +181,9 @@ TEST_F(NoScheduler, NoPortMeansNotOnLine) {
     auto job = printer->startJob("report");
     EXPECT_EQ(errorOf([&] { job->checkReady(); }), sys::err::DeviceFault);
     EXPECT_EQ(errorOf([&] { job->writeLine("x"); }), sys::err::DeviceFault);
+    EXPECT_EQ(job->cause(), "no parallel port at " + (dir_ / "lp9").string() +
+                                ", and no print spooler answers at " +
+                                (dir_ / "no-cupsd.sock").string());
     EXPECT_NO_THROW(job->close());
 }
 
@@ -191,6 +195,49 @@ TEST_F(NoScheduler, UsesThePortWhenItExists) {
     job->writeLine("via port");
     job->close();
     EXPECT_EQ(drain(), "via port\r\n");
+    ASSERT_EQ(job->handedOver().size(), 1u);
+    EXPECT_EQ(job->handedOver().front().destination, fifo_.string());
+}
+
+// A destination named in LPDEST or PRINTER is the only one meant, as lp reads them: with no
+// spooler to reach it the report is not printed at all, rather than on the port. PRINTER=lp is
+// the old default name that login scripts set, and names none.
+TEST_F(NoScheduler, ANamedDestinationIsNeverThePort) {
+    struct Case {
+        const char* lpdest;   // nullptr: unset
+        const char* printer;  // nullptr: unset
+        bool toPort;
+    };
+    const std::vector<Case> cases{
+        {"office", nullptr, false}, {nullptr, "office", false}, {"lp", nullptr, false},
+        {"office", "lp", false},    {nullptr, "lp", true},      {nullptr, nullptr, true},
+    };
+    openReader();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("LPDEST=") + (c.lpdest ? c.lpdest : "(unset)") +
+                     " PRINTER=" + (c.printer ? c.printer : "(unset)"));
+        if (c.lpdest) ::setenv("LPDEST", c.lpdest, 1);
+        if (c.printer) ::setenv("PRINTER", c.printer, 1);
+        auto printer = sys::makeSystemPrinter({fifo_.string(), 1s});
+        auto job = printer->startJob("report");
+        const int error = errorOf([&] {
+            job->checkReady();
+            job->writeLine("x");
+            job->close();
+        });
+        ::unsetenv("LPDEST");
+        ::unsetenv("PRINTER");
+        if (c.toPort) {
+            EXPECT_EQ(error, 0);
+            EXPECT_EQ(drain(), "x\r\n");
+        } else {
+            EXPECT_EQ(error, sys::err::DeviceFault);
+            EXPECT_EQ(job->destination().name, c.lpdest ? c.lpdest : c.printer);
+            EXPECT_EQ(job->cause(),
+                      "no print spooler answers at " + (dir_ / "no-cupsd.sock").string());
+            EXPECT_EQ(drain(), "") << "nothing goes to the port";
+        }
+    }
 }
 
 }  // namespace

@@ -1,8 +1,15 @@
 // The machine's printer through a private CUPS scheduler: what reaches the queue, and how each
 // queue state reads as an error number.
+#include <cups/cups.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
+
+#include <atomic>
+#include <stdexcept>
 
 #include <chrono>
 #include <filesystem>
@@ -258,7 +265,9 @@ TEST(SpoolerFrozen, SchedulerThatStopsAnsweringIsADeviceTimeout) {
     if (!PrivateCupsd::available()) GTEST_SKIP() << "cupsd is not installed (cups-daemon)";
     auto cupsd = std::make_unique<PrivateCupsd>();
     cupsd->applyEnvironment(PrivateCupsd::captureQueue);
-    auto printer = sys::makeSystemPrinter({(cupsd->root() / "no-lp0").string(), 1s});
+    auto printer = sys::makeSystemPrinter({.devicePath = (cupsd->root() / "no-lp0").string(),
+                                           .portTimeout = 1s,
+                                           .spoolerTimeout = 1s});
     auto job = printer->startJob("Print All");
     job->checkReady();
     job->writeLine("first");
@@ -272,20 +281,23 @@ TEST(SpoolerFrozen, SchedulerThatStopsAnsweringIsADeviceTimeout) {
     using Clock = std::chrono::steady_clock;
     auto started = Clock::now();
     EXPECT_EQ(errorOf([&] { job->checkReady(); }), sys::err::DeviceTimeout);
-    EXPECT_LT(Clock::now() - started, 30s);
+    EXPECT_LT(Clock::now() - started, 5s);
+    EXPECT_EQ(job->cause(), "the print spooler at " + cupsd->socketPath() + " does not answer");
     // Once given up, the rest of the command fails at once instead of waiting again.
     started = Clock::now();
     EXPECT_EQ(errorOf([&] { job->writeLine("second"); }), sys::err::DeviceTimeout);
     EXPECT_NO_THROW(job->close());
     job.reset();
-    EXPECT_LT(Clock::now() - started, 5s);
+    EXPECT_LT(Clock::now() - started, 1s);
 
-    // A command started while it is frozen is told the same.
+    // A command started while it is frozen is told the same, and names the queue it meant.
     started = Clock::now();
     auto frozen = printer->startJob("Print Active");
     EXPECT_EQ(errorOf([&] { frozen->checkReady(); }), sys::err::DeviceTimeout);
+    EXPECT_EQ(frozen->destination().name, PrivateCupsd::captureQueue);
+    EXPECT_EQ(frozen->cause(), "the print spooler at " + cupsd->socketPath() + " does not answer");
     frozen.reset();
-    EXPECT_LT(Clock::now() - started, 30s);
+    EXPECT_LT(Clock::now() - started, 5s);
 
     // Running again, it takes the next command.
     resume.reset();
@@ -299,6 +311,82 @@ TEST(SpoolerFrozen, SchedulerThatStopsAnsweringIsADeviceTimeout) {
         found = cupsd->waitForCapture(index).value_or("") == "after\r\n";
     }
     EXPECT_TRUE(found) << ::testing::PrintToString(cupsd->captures());
+}
+
+// A scheduler that answers a byte now and then, never finishing: every byte is progress to
+// libcups, which would wait for the next one for ever.
+class TricklingScheduler {
+public:
+    explicit TricklingScheduler(const fs::path& socket) {
+        listener_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const std::string path = socket.string();
+        path.copy(address.sun_path, sizeof address.sun_path - 1);
+        if (::bind(listener_, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+            ::listen(listener_, 8) != 0) {
+            throw std::runtime_error("cannot listen on " + path);
+        }
+        thread_ = std::thread([this] { serve(); });
+    }
+    ~TricklingScheduler() {
+        done_ = true;
+        thread_.join();
+        ::close(listener_);
+    }
+    TricklingScheduler(const TricklingScheduler&) = delete;
+    TricklingScheduler& operator=(const TricklingScheduler&) = delete;
+
+private:
+    void serve() {
+        std::vector<int> clients;
+        const std::string answer = "HTTP/1.1 200 OK\r\n";
+        std::size_t sent = 0;
+        // Long enough to tell a bounded wait from an unbounded one, short enough that a program
+        // which waits for ever fails the test rather than hanging it.
+        const auto end = std::chrono::steady_clock::now() + 8s;
+        while (!done_ && std::chrono::steady_clock::now() < end) {
+            pollfd incoming{listener_, POLLIN, 0};
+            if (::poll(&incoming, 1, 200) > 0) {
+                const int client = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+                if (client >= 0) clients.push_back(client);
+            }
+            // One byte of an answer that never ends: the status line, then header after header.
+            const char next = sent < answer.size() ? answer[sent] : "X-Wait: 1\r\n"[sent % 11];
+            ++sent;
+            for (const int client : clients)
+                (void)::send(client, &next, 1, MSG_NOSIGNAL);
+        }
+        for (const int client : clients)
+            ::close(client);
+    }
+
+    int listener_ = -1;
+    std::atomic<bool> done_{false};
+    std::thread thread_;
+};
+
+TEST(SpoolerTrickling, SchedulerThatAnswersAByteAtATimeIsGivenUpAsSoonAsASilentOne) {
+    std::string pattern = "/tmp/z38trickle.XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    const fs::path dir = pattern;
+    {
+        const TricklingScheduler scheduler(dir / "cups.sock");
+        ::setenv("CUPS_SERVER", (dir / "cups.sock").c_str(), 1);
+        ::setenv("HOME", dir.c_str(), 1);
+        ::setenv("LPDEST", PrivateCupsd::captureQueue, 1);
+        ::unsetenv("PRINTER");
+        cupsSetServer(nullptr);
+        auto printer = sys::makeSystemPrinter(
+            {.devicePath = (dir / "no-lp0").string(), .portTimeout = 1s, .spoolerTimeout = 1s});
+        using Clock = std::chrono::steady_clock;
+        const auto started = Clock::now();
+        auto job = printer->startJob("Print All");
+        EXPECT_EQ(errorOf([&] { job->checkReady(); }), sys::err::DeviceTimeout);
+        EXPECT_LT(Clock::now() - started, 4s);
+        EXPECT_EQ(job->destination().name, PrivateCupsd::captureQueue);
+    }
+    fs::remove_all(dir);
 }
 
 }  // namespace

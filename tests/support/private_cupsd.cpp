@@ -184,6 +184,8 @@ PrivateCupsd::PrivateCupsd() {
         runTool("lpadmin", {"-p", disabledQueue, "-E", "-v", "z38capture:/disabled"});
         runTool("cupsdisable", {disabledQueue});
         runTool("lpadmin", {"-p", noPaperQueue, "-E", "-v", "z38nopaper:/nopaper"});
+        runTool("lpadmin", {"-p", rejectingQueue, "-E", "-v", "z38capture:/rejecting"});
+        runTool("cupsreject", {"-r", "Toner being replaced", rejectingQueue});
         if (driverAvailable()) {
             runTool("lpadmin", {"-p", driverQueue, "-E", "-v", "z38capture:/desktop", "-P",
                                 genericPdfDriver.string()});

@@ -33,6 +33,8 @@ public:
     static constexpr const char* captureQueue = "capture";
     // The capture backend, but the queue is disabled (stopped, reason "paused").
     static constexpr const char* disabledQueue = "disabled";
+    // The capture backend, but the queue rejects jobs (reason "Toner being replaced").
+    static constexpr const char* rejectingQueue = "rejecting";
     // Its backend reports media-empty and stops the queue on the first job; jobs then wait.
     static constexpr const char* noPaperQueue = "nopaper";
     // A queue with a driver, as desktops have: the generic PDF printer of cups-filters. Its jobs
@@ -46,7 +48,7 @@ public:
     // (poppler-utils) to count its pages.
     static bool driverAvailable();
 
-    // Starts the scheduler, waits until it answers and creates the three queues. Throws
+    // Starts the scheduler, waits until it answers and creates the queues. Throws
     // std::runtime_error with the scheduler's log when that fails.
     PrivateCupsd();
     // Stops the scheduler (and its backends) and removes the folder.
