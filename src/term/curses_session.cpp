@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -47,7 +48,9 @@ void checkTerminalType(int fd) {
 // A string capability of the terminal, empty when it has none.
 std::string capability(const char* name) {
     const char* s = tigetstr(name);
-    if (s == nullptr || s == reinterpret_cast<const char*>(-1)) return {};
+    // (char*)-1 says that the name is no string capability.
+    if (s == nullptr || reinterpret_cast<std::uintptr_t>(s) == static_cast<std::uintptr_t>(-1))
+        return {};
     return s;
 }
 

@@ -357,9 +357,9 @@ std::vector<std::pair<std::string, std::string>> keysToFeed(const Terminal& t) {
     for (const auto& [name, bytes] : t.keys)
         if (bytes && effectOf(name)) keys.emplace_back(name, *bytes);
     const auto strings = terminfoKeyStrings(t.term);
-    const auto has = [&](const char* name) { return t.keys.count(name) > 0; };
+    const auto has = [&](const char* name) { return t.keys.contains(name); };
     if (!has("ctrl+g")) keys.emplace_back("ctrl+g", "\x07");
-    if (!has("F9") && strings.count("kf9")) keys.emplace_back("F9", strings.at("kf9"));
+    if (!has("F9") && strings.contains("kf9")) keys.emplace_back("F9", strings.at("kf9"));
     const std::pair<const char*, const char*> transmit[] = {
         {"Up", "kcuu1"},       {"Down", "kcud1"}, {"Left", "kcub1"}, {"Right", "kcuf1"},
         {"Home", "khome"},     {"End", "kend"},   {"Prior", "kpp"},  {"Next", "knp"},
@@ -369,7 +369,7 @@ std::vector<std::pair<std::string, std::string>> keysToFeed(const Terminal& t) {
     for (const auto& [key, cap] : transmit) {
         const auto it = t.keys.find(key);
         // Only where the terminal gives the key to programs at all.
-        if (it == t.keys.end() || !it->second || !strings.count(cap)) continue;
+        if (it == t.keys.end() || !it->second || !strings.contains(cap)) continue;
         if (strings.at(cap) != *it->second)
             keys.emplace_back(std::string(key) + " as " + cap, strings.at(cap));
     }

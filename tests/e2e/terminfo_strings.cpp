@@ -3,6 +3,8 @@
 #include <curses.h>
 #include <term.h>
 
+#include <cstdint>
+
 namespace e2e {
 
 std::map<std::string, std::string> terminfoKeyStrings(const std::string& term) {
@@ -15,7 +17,9 @@ std::map<std::string, std::string> terminfoKeyStrings(const std::string& term) {
     if (setupterm(term.c_str(), -1, &error) != OK) return strings;
     for (const char* name : kNames) {
         const char* s = tigetstr(name);
-        if (s != nullptr && s != reinterpret_cast<const char*>(-1)) strings[name] = s;
+        // (char*)-1 says that the name is no string capability.
+        if (s != nullptr && reinterpret_cast<std::uintptr_t>(s) != static_cast<std::uintptr_t>(-1))
+            strings[name] = s;
     }
     del_curterm(cur_term);
     set_curterm(saved);
