@@ -182,8 +182,8 @@ std::string usageText() {
     }
     text +=
         "\n"
-        "The crews of bomber-game save files (*.BSG), full-screen (File, Open opens one;\n"
-        "F10 reaches the menu) or reported from the shell. It never writes a save file.\n"
+        "The crews of bomber-game save files (*.BSG), full-screen (File, Open opens one,\n"
+        "F9 or F10 the menu) or reported from the shell. It never writes a save file.\n"
         "\n"
         "  --report WHAT    write a report of each FILE to standard output\n"
         "  --print WHAT     print each FILE's report, one job each, where the menu prints\n"

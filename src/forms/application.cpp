@@ -134,18 +134,29 @@ void Application::route(const Event& e) {
 }
 
 // A key, in this order:
-//  1. F1 shows the box of keys over whatever is up;
+//  1. F1 or Ctrl+G (which no terminal keeps for itself) shows the box of keys over whatever is
+//     up;
 //  2. the active form routes it (its menus, its own keys, the focused control, then Tab, Enter
 //     and Esc);
-//  3. a key that nothing used rings the bell.
+//  3. a key that nothing used rings the bell; a paste that no text box took rings it once.
 void Application::routeKey(const Event& e) {
     if (keysBoxKey(e)) return;
     if (activeFormKey(e)) return;
-    backend_.bell();
+    if (!e.pasted || e.pasteBegins) backend_.bell();
 }
 
+namespace {
+
+bool isKeysBoxKey(const Event& e) {
+    if (e.type != Event::Type::Key || e.pasted) return false;
+    return (e.key == Key::F1 && e.mods == 0) ||
+           (e.key == Key::Char && e.mods == mod::Ctrl && e.ch == U'g');
+}
+
+}  // namespace
+
 bool Application::keysBoxKey(const Event& e) {
-    if (e.key != Key::F1 || e.mods != 0 || keysShown_) return false;
+    if (!isKeysBoxKey(e) || keysShown_) return false;
     showKeys();
     return true;
 }
@@ -200,8 +211,8 @@ bool Application::leftButton(const Event& e) {
 }
 
 // --- The box of keys ---
-// F1 shows it over everything and it keeps all input until it closes; the forms below never
-// see what it took.
+// F1 or Ctrl+G shows it over everything and it keeps all input until it closes; the forms below
+// never see what it took.
 void Application::showKeys() {
     struct Shown {
         bool& flag;
@@ -221,10 +232,10 @@ void Application::showKeys() {
                 route(e);
                 return;
             case Event::Type::Key:
-                if (e.mods == 0 &&
-                    (e.key == Key::Escape || e.key == Key::Enter || e.key == Key::F1))
+                if (isKeysBoxKey(e) ||
+                    (e.mods == 0 && !e.pasted && (e.key == Key::Escape || e.key == Key::Enter)))
                     return;
-                backend_.bell();
+                if (!e.pasted || e.pasteBegins) backend_.bell();
                 break;
             case Event::Type::Mouse:
                 if (e.button != 0) break;

@@ -79,8 +79,8 @@ private:
     bool wheel(const Event& e);
     bool leftButton(const Event& e);
     void reportUntrapped(int number);
-    // F1: the box of keys over the screen until Esc, Enter, F1 or a click; other keys ring the
-    // bell, and nothing else changes.
+    // F1 or Ctrl+G: the box of keys over the screen until Esc, Enter, either key again or a
+    // click; other keys ring the bell, and nothing else changes.
     void showKeys();
 
     Backend& backend_;

@@ -80,6 +80,8 @@ protected:
     virtual void paint(Painter& p, bool focused) = 0;
     // A key while this control has the focus; true when it used the key.
     virtual bool key(const Event&) { return false; }
+    // Whether typed characters are its text (a text box), not keys to act on.
+    virtual bool takesText() const { return false; }
     // Press and release on the same cell (screen coordinates).
     virtual void mouseClick(int, int) {}
     // A second press on the same cell soon after a click.

@@ -18,6 +18,17 @@ constexpr std::array<const char*, 4> kReasons = {"EndOfInput", "Terminate", "Han
 
 }  // namespace
 
+std::optional<Event> metaLetter(const Event& e) {
+    if (e.type != Event::Type::Key || e.key != Key::Char || e.mods != 0 || e.pasted) return {};
+    if (e.ch < 0xC0 || e.ch > 0xFF) return {};
+    const char32_t low = e.ch & 0x7F;
+    if (!((low >= U'A' && low <= U'Z') || (low >= U'a' && low <= U'z'))) return {};
+    Event alt = e;
+    alt.ch = low;
+    alt.mods = mod::Alt;
+    return alt;
+}
+
 std::string keyName(Key k) {
     const auto index = static_cast<std::size_t>(k);
     return index < kKeyNames.size() ? kKeyNames[index] : "Key" + std::to_string(index);

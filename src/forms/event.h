@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <iosfwd>
+#include <optional>
 #include <string>
 
 namespace forms {
@@ -58,6 +59,10 @@ struct Event {
     Key key = Key::None;
     char32_t ch = 0;        // Key::Char: the character (printable, never a control)
     std::uint8_t mods = 0;  // mod:: bits
+    // Key::Char from a paste the terminal marked as one: text for a text box, never a key that
+    // works a menu or a button. `pasteBegins` marks the first character of each paste.
+    bool pasted = false;
+    bool pasteBegins = false;
 
     // Type::Mouse: cell coordinates, 0-based from the screen's top-left
     MouseAction action = MouseAction::Press;
@@ -83,6 +88,12 @@ struct Event {
         e.ch = c;
         return e;
     }
+    static Event pastedCharacter(char32_t c, bool begins) {
+        Event e = character(c);
+        e.pasted = true;
+        e.pasteBegins = begins;
+        return e;
+    }
     static Event mouse(MouseAction a, int x, int y, int button = 0) {
         Event e;
         e.type = Type::Mouse;
@@ -99,6 +110,10 @@ struct Event {
         return e;
     }
 };
+
+// The Alt key that a character U+00C0 to U+00FF whose low seven bits are a letter stands for,
+// as a terminal in meta mode sends Alt and a letter ("æ" Alt+f, "Æ" Alt+F); none for any other.
+std::optional<Event> metaLetter(const Event& e);
 
 // A readable form of an event, for test failures and traces ("Key F10", "Mouse Press 3,4").
 std::string describe(const Event& e);

@@ -357,7 +357,10 @@ void Form::paintMenus(Screen& screen) {
     menu_->paintDrops(p, values);
 }
 
-// A key for the active form, in this order:
+// A character of a paste goes to a text box with the focus or nowhere. A letter with the eighth
+// bit set (U+00C0 to U+00FF), which a terminal in meta mode sends for Alt and a letter, is Alt
+// and the letter wherever no text box takes it as typed; in one it is the letter typed ("æ").
+// Any other key for the active form, in this order:
 //  1. the menus, while they are open or when a key opens them (they keep every key then);
 //  2. Ctrl+F4 closes the form, as its control box does;
 //  3. the form's own keys, before its controls (previewKey);
@@ -366,7 +369,18 @@ void Form::paintMenus(Screen& screen) {
 //     button, when there is one that can be reached.
 // A key no stage used is left to the caller, which rings the bell.
 bool Form::keyEvent(const Event& e) {
+    if (e.pasted) return pastedKey(e);
+    if (const auto alt = metaLetter(e); alt && !textTakesKeys()) return keyEvent(*alt);
     return menuKey(e) || closeKey(e) || previewKey(e) || focusedKey(e) || formKey(e);
+}
+
+bool Form::textTakesKeys() const {
+    if (menu_ && menu_->active()) return false;
+    return focused_ && focused_->reachable() && focused_->takesText();
+}
+
+bool Form::pastedKey(const Event& e) {
+    return textTakesKeys() && focused_->key(e);
 }
 
 bool Form::menuKey(const Event& e) {

@@ -148,6 +148,9 @@ private:
     bool closeKey(const Event& e);
     bool focusedKey(const Event& e);
     bool formKey(const Event& e);
+    // Whether the focused control would take a typed character as text (no menu is open).
+    bool textTakesKeys() const;
+    bool pastedKey(const Event& e);
     std::vector<Control*> tabOrder() const;
     void moveFocus(int step);
     Control* controlAt(int x, int y) const;

@@ -17,8 +17,9 @@ struct KeyLine {
 };
 
 constexpr KeyLine kLines[] = {
-    {"F10", "opens the menu bar; F10 or Esc leaves it"},
+    {"F9 or F10", "opens the menu bar; again or Esc leaves it"},
     {"Alt+F, Alt+V", "open the File or the View menu"},
+    {"Ctrl+G or F1", "shows this box"},
     {"arrow keys", "move in menus, lists and the text box"},
     {"Tab, Shift+Tab", "move to the next or the previous control"},
     {"Enter", "presses the focused button, else the default"},

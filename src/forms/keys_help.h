@@ -1,5 +1,5 @@
-// The box of keys that F1 shows above whatever is up. It is drawn over the screen and takes no
-// part in the forms: closing it leaves every window, menu and focus as it was.
+// The box of keys that F1 or Ctrl+G shows above whatever is up. It is drawn over the screen and
+// takes no part in the forms: closing it leaves every window, menu and focus as it was.
 #pragma once
 
 #include "forms/screen.h"

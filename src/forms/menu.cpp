@@ -129,7 +129,8 @@ bool MenuBar::choose(MenuItem*& chosen) {
 }
 
 // --- Keys ---
-// A key for the menus, in this order:
+// A key for the menus, in this order (F9 is a second F10: some terminals keep F10 for their own
+// menu, and no measured one keeps F9):
 //  1. with the menus closed, F10 opens the bar, with no drop-down, and Alt with a bar item's
 //     first letter opens that item's drop-down; no other key is theirs;
 //  2. with them open, F10 and Esc close a level, Alt and a letter opens that item's drop-down
@@ -142,8 +143,16 @@ bool MenuBar::key(const Event& e, MenuItem*& chosen) {
     return true;
 }
 
+namespace {
+
+bool isMenuKey(const Event& e) {
+    return (e.key == Key::F10 || e.key == Key::F9) && e.mods == 0;
+}
+
+}  // namespace
+
 bool MenuBar::opensOn(const Event& e) const {
-    return (e.key == Key::F10 && e.mods == 0) || altTarget(e) >= 0;
+    return isMenuKey(e) || altTarget(e) >= 0;
 }
 
 int MenuBar::altTarget(const Event& e) const {
@@ -160,7 +169,7 @@ int MenuBar::altTarget(const Event& e) const {
 
 bool MenuBar::openKey(const Event& e) {
     if (altKey(e)) return true;
-    if (e.key != Key::F10 || e.mods != 0) return false;
+    if (!isMenuKey(e)) return false;
     openBar(0, false);
     return true;
 }
@@ -174,6 +183,7 @@ bool MenuBar::altKey(const Event& e) {
 
 bool MenuBar::closeKey(const Event& e) {
     switch (e.key) {
+        case Key::F9:
         case Key::F10:
             close();
             return true;

@@ -37,6 +37,7 @@ protected:
     bool canFocus() const override { return true; }
     void paint(Painter& p, bool focused) override;
     bool key(const Event& e) override;
+    bool takesText() const override { return true; }
     void mouseClick(int x, int y) override;
 
     void resetOwn() override;

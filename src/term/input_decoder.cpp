@@ -228,11 +228,14 @@ void mouseReport(int b, int x, int y, bool release, std::vector<Event>& out) {
 }  // namespace
 
 void InputDecoder::feed(std::string_view bytes, std::vector<Event>& out) {
+    freshEscape_ = false;
     for (const char c : bytes)
         byte(static_cast<unsigned char>(c), out);
 }
 
 void InputDecoder::flush(std::vector<Event>& out) {
+    if (state_ == State::Paste) return;  // a paste lasts until its end mark, however slow
+    releasePrefix(out);
     if (state_ == State::Escape) {
         out.push_back(keyEvent(Key::Escape, 0));
     } else if (state_ == State::Csi && length_ == 0) {
@@ -249,7 +252,36 @@ void InputDecoder::push(unsigned char b) {
     buffer_[length_++] = b;
 }
 
+void InputDecoder::keep(unsigned char b) {
+    if (rawLength_ < raw_.size()) raw_[rawLength_++] = b;
+}
+
+const KeyString* InputDecoder::terminalKey() const {
+    return terminalKeys_.find({raw_.data(), rawLength_});
+}
+
+void InputDecoder::sequenceKey(Event e, std::vector<Event>& out) {
+    if (altPrefix_) e.mods |= forms::mod::Alt;
+    altPrefix_ = false;
+    out.push_back(e);
+}
+
+void InputDecoder::releasePrefix(std::vector<Event>& out) {
+    if (altPrefix_) out.push_back(keyEvent(Key::Escape, 0));
+    altPrefix_ = false;
+}
+
 void InputDecoder::byte(unsigned char b, std::vector<Event>& out) {
+    switch (state_) {
+        case State::Escape:
+        case State::Csi:
+        case State::Ss3:
+        case State::LinuxFKey:
+            keep(b);
+            break;
+        default:
+            break;
+    }
     switch (state_) {
         case State::Ground:
             ground(b, out);
@@ -261,6 +293,13 @@ void InputDecoder::byte(unsigned char b, std::vector<Event>& out) {
             if (length_ == 0 && b == '[') {
                 state_ = State::LinuxFKey;
             } else if (length_ == 0 && b == 'M') {
+                // A key of the terminal's own (SCO's F1), else an old-style mouse report.
+                if (const KeyString* k = terminalKey()) {
+                    reset();
+                    sequenceKey(keyEvent(k->key, k->mods), out);
+                    return;
+                }
+                releasePrefix(out);
                 state_ = State::X10Mouse;
             } else if (b == '$' && length_ > 0 && buffer_[0] >= '0' && buffer_[0] <= '9') {
                 // rxvt ends shifted editing keys with '$', which is otherwise an intermediate.
@@ -268,14 +307,25 @@ void InputDecoder::byte(unsigned char b, std::vector<Event>& out) {
                 reset();
             } else if (isParameter(b)) {
                 push(b);
-                if (length_ == kMaxSequence) state_ = State::Skip;
+                if (length_ == kMaxSequence) {
+                    releasePrefix(out);
+                    state_ = State::Skip;
+                }
             } else if (isFinal(b)) {
-                finishCsi(b, out);
+                const bool paste = finishCsi(b, out);
                 reset();
+                if (paste) {
+                    state_ = State::Paste;
+                    paste_.begin();
+                }
             } else {
+                releasePrefix(out);
                 reset();
                 byte(b, out);  // an ESC starts afresh, other bytes are keys of their own
             }
+            return;
+        case State::Paste:
+            if (!paste_.feed(b, out)) reset();
             return;
         case State::Skip:
             if (isParameter(b)) return;
@@ -285,21 +335,29 @@ void InputDecoder::byte(unsigned char b, std::vector<Event>& out) {
         case State::Ss3:
             if ((b >= '0' && b <= '9') || b == ';') {
                 push(b);
-                if (length_ == kMaxSequence) state_ = State::Skip;
+                if (length_ == kMaxSequence) {
+                    releasePrefix(out);
+                    state_ = State::Skip;
+                }
             } else if (isFinal(b)) {
                 finishSs3(b, out);
                 reset();
             } else {
+                releasePrefix(out);
                 reset();
                 byte(b, out);
             }
             return;
         case State::LinuxFKey:
             reset();
-            if (b >= 'A' && b <= 'E') {
-                out.push_back(keyEvent(static_cast<Key>(static_cast<int>(Key::F1) + (b - 'A')), 0));
-            } else if (!isFinal(b)) {
-                byte(b, out);
+            if (const KeyString* k = terminalKey()) {
+                sequenceKey(keyEvent(k->key, k->mods), out);
+            } else if (b >= 'A' && b <= 'E') {
+                sequenceKey(keyEvent(static_cast<Key>(static_cast<int>(Key::F1) + (b - 'A')), 0),
+                            out);
+            } else {
+                releasePrefix(out);
+                if (!isFinal(b)) byte(b, out);
             }
             return;
         case State::X10Mouse:
@@ -336,6 +394,9 @@ void InputDecoder::ground(unsigned char b, std::vector<Event>& out) {
     switch (b) {
         case kEsc:
             state_ = State::Escape;
+            raw_[0] = kEsc;
+            rawLength_ = 1;
+            freshEscape_ = true;
             return;
         case '\r':
         case '\n':
@@ -384,42 +445,76 @@ void InputDecoder::afterEscape(unsigned char b, std::vector<Event>& out) {
             state_ = State::Ss3;
             return;
         case kEsc:
-            out.push_back(keyEvent(Key::Escape, 0));
+            // The first ESC is Alt for the key whose sequence the second begins (rxvt's
+            // "ESC ESC [ B"), or else a lone Esc of its own; one that came before these bytes
+            // was an Esc pressed alone.
+            releasePrefix(out);
+            if (freshEscape_) {
+                altPrefix_ = true;
+            } else {
+                out.push_back(keyEvent(Key::Escape, 0));
+            }
             state_ = State::Escape;
+            raw_[0] = kEsc;
+            rawLength_ = 1;
+            freshEscape_ = true;
             return;
+        default:
+            break;
+    }
+    if (const KeyString* k = terminalKey()) {
+        sequenceKey(keyEvent(k->key, k->mods), out);  // the Linux console's Shift+Tab, ESC Tab
+        return;
+    }
+    switch (b) {
         case '\r':
         case '\n':
-            out.push_back(keyEvent(Key::Enter, forms::mod::Alt));
+            sequenceKey(keyEvent(Key::Enter, forms::mod::Alt), out);
             return;
         case '\t':
-            out.push_back(keyEvent(Key::Tab, forms::mod::Alt));
+            sequenceKey(keyEvent(Key::Tab, forms::mod::Alt), out);
             return;
         case 0x7F:
         case 0x08:
-            out.push_back(keyEvent(Key::Backspace, forms::mod::Alt));
+            sequenceKey(keyEvent(Key::Backspace, forms::mod::Alt), out);
             return;
         default:
             break;
     }
     if (b >= 0x20 && b < 0x7F) {
-        out.push_back(altChar(b));  // terminals send Alt+key as ESC and the key
+        sequenceKey(altChar(b), out);  // terminals send Alt+key as ESC and the key
         return;
     }
+    releasePrefix(out);
     out.push_back(keyEvent(Key::Escape, 0));
     ground(b, out);
 }
 
-void InputDecoder::finishCsi(unsigned char final, std::vector<Event>& out) {
+bool InputDecoder::finishCsi(unsigned char final, std::vector<Event>& out) {
+    if (const KeyString* k = terminalKey()) {
+        sequenceKey(keyEvent(k->key, k->mods), out);
+        return false;
+    }
     const Parameters p = parse({buffer_.data(), length_});
-    if (!p.valid) return;
+    // Whatever the sequence is, an ESC before it that made no key of it was a lone Esc.
+    const auto none = [&] {
+        releasePrefix(out);
+        return false;
+    };
+    if (!p.valid) return none();
     if (p.prefix == '<') {
+        releasePrefix(out);
         if ((final == 'M' || final == 'm') && p.count == 3 && p.given[0] && p.given[1] &&
             p.given[2]) {
             mouseReport(p.values[0], p.values[1], p.values[2], final == 'm', out);
         }
-        return;
+        return false;
     }
-    if (p.prefix != 0 || p.count > 2) return;  // replies to queries we never make
+    if (p.prefix != 0 || p.count > 2) return none();  // replies to queries we never make
+    if (final == '~' && p.count == 1 && p.value(0, 0) == 200) {
+        releasePrefix(out);
+        return true;  // a bracketed paste begins
+    }
 
     std::uint8_t mods = modsFromParameter(p.value(1, 1));
     Key key = Key::None;
@@ -453,26 +548,42 @@ void InputDecoder::finishCsi(unsigned char final, std::vector<Event>& out) {
             }
             break;
         default:
-            // The letter forms carry no key number: only "ESC [ X" and "ESC [ 1 ; m X".
-            if (p.count == 0 || p.value(0, 1) == 1) key = letterKey(final);
+            // The letter forms carry no key number: only "ESC [ X" and "ESC [ 1 ; m X". A bare
+            // "ESC [ P" is Delete (st with the keypad not in transmit mode, the qansi and IBM
+            // consoles); F1 comes as "ESC O P", or with a modifier as "ESC [ 1 ; m P".
+            if (p.count == 0 && final == 'P') {
+                key = Key::Delete;
+            } else if (p.count == 0 || p.value(0, 1) == 1) {
+                key = letterKey(final);
+            }
             break;
     }
-    if (key != Key::None) out.push_back(keyEvent(key, mods));
+    if (key == Key::None) return none();
+    sequenceKey(keyEvent(key, mods), out);
+    return false;
 }
 
 void InputDecoder::finishSs3(unsigned char final, std::vector<Event>& out) {
+    if (const KeyString* k = terminalKey()) {
+        sequenceKey(keyEvent(k->key, k->mods), out);
+        return;
+    }
     const Parameters p = parse({buffer_.data(), length_});
-    if (!p.valid || p.count > 2) return;
+    if (!p.valid || p.count > 2) {
+        releasePrefix(out);
+        return;
+    }
     // Old xterms put the modifier alone after "ESC O" ("ESC O 5 P"); newer ones never do.
     std::uint8_t mods = modsFromParameter(p.count == 2 ? p.value(1, 1) : p.value(0, 1));
     if (const Key k = letterKey(final); k != Key::None) {
-        out.push_back(keyEvent(k, mods));
+        sequenceKey(keyEvent(k, mods), out);
     } else if (const Key a = rxvtArrow(final); a != Key::None) {
-        out.push_back(keyEvent(a, forms::mod::Ctrl));
+        sequenceKey(keyEvent(a, forms::mod::Ctrl), out);
     } else if (final == 'M') {
-        out.push_back(keyEvent(Key::Enter, mods));
-    } else if (const char32_t c = keypadChar(final); c != 0) {
-        out.push_back(Event::character(c));
+        sequenceKey(keyEvent(Key::Enter, mods), out);
+    } else {
+        releasePrefix(out);
+        if (const char32_t c = keypadChar(final); c != 0) out.push_back(Event::character(c));
     }
 }
 

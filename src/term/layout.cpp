@@ -41,6 +41,7 @@ std::vector<std::string> wrap(const std::string& text, int width, bool& cut) {
 Layout screenLayout(int columns, int rows) {
     Layout l;
     l.rows = std::min(rows, forms::kScreenHeight);
+    l.first = rows < forms::kScreenHeight - 1 ? 1 : 0;
     const bool hints = rows > forms::kScreenHeight;
     const int block = forms::kScreenHeight + (hints ? 1 : 0);
     l.left = std::max(0, (columns - forms::kScreenWidth) / 2);

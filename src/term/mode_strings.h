@@ -16,6 +16,18 @@ inline constexpr std::string_view kAltScreenOff = "\x1b[?1049l";
 inline constexpr std::string_view kCursorShow = "\x1b[?25h";
 inline constexpr std::string_view kAttributesOff = "\x1b[0m";
 
+// Alt sent as an ESC prefix ("metaSendsEscape"), and meta mode, which curses turns on where the
+// terminfo entry has it (smm): each saved before it is set and restored on the way out (xterm's
+// "save" and "restore" of a private mode), so the terminal's own setting comes back. Bracketed
+// paste is on while the program runs and off after it.
+inline constexpr std::string_view kMetaSave = "\x1b[?1034s";
+inline constexpr std::string_view kMetaRestore = "\x1b[?1034r";
+inline constexpr std::string_view kAltSendsEscapeSave = "\x1b[?1036s";
+inline constexpr std::string_view kAltSendsEscapeOn = "\x1b[?1036h";
+inline constexpr std::string_view kAltSendsEscapeRestore = "\x1b[?1036r";
+inline constexpr std::string_view kBracketedPasteOn = "\x1b[?2004h";
+inline constexpr std::string_view kBracketedPasteOff = "\x1b[?2004l";
+
 // Mouse modes are written one per sequence: some terminals apply only the first parameter of
 // a combined "ESC [ ? 1000 ; 1006 h". They are undone in the reverse order.
 inline constexpr std::array kMouseOn = {kMouseButtonsOn, kMouseSgrOn};

@@ -7,6 +7,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
@@ -39,6 +40,10 @@ struct SignalTargets {
     volatile std::sig_atomic_t leaving = 0;
     timer_t timer{};
     termios modes{};
+    // The terminal's own strings that put back the modes it was given past curses, written
+    // before the fixed reset; set while no handler can run (before the screen is up).
+    char modeReset[128]{};
+    volatile std::sig_atomic_t modeResetLength = 0;
 };
 constinit SignalTargets signalTargets{};
 
@@ -119,6 +124,11 @@ void resetTerminal() {
     if (fd < 0 || !signalTargets.onScreen) return;
     const pid_t foreground = tcgetpgrp(fd);
     if (foreground > 0 && foreground != getpgrp()) return;
+    if (signalTargets.modeResetLength > 0) {
+        writeWithin(signalTargets.modeReset,
+                    static_cast<std::size_t>(signalTargets.modeResetLength),
+                    SignalHandlers::kResetWriteMs);
+    }
     writeWithin(kCrashReset.c_str(), kCrashReset.size(), SignalHandlers::kResetWriteMs);
     if (signalTargets.haveModes) tcsetattr(fd, TCSANOW, &signalTargets.modes);
 }
@@ -355,6 +365,7 @@ SignalHandlers::~SignalHandlers() {
     signalTargets.ttyFd = -1;
     signalTargets.resetFd = -1;
     signalTargets.haveModes = 0;
+    signalTargets.modeResetLength = 0;
     signalTargets.waiting = 0;
     signalTargets.onScreen = 0;
     signalTargets.leaving = 0;
@@ -365,6 +376,13 @@ SignalHandlers::~SignalHandlers() {
 
 void SignalHandlers::setWaiting(bool waiting) {
     signalTargets.waiting = waiting ? 1 : 0;
+}
+
+void SignalHandlers::setModeReset(std::string_view bytes) {
+    signalTargets.modeResetLength = 0;
+    if (bytes.size() > sizeof signalTargets.modeReset) return;  // no terminal's strings are so long
+    std::copy(bytes.begin(), bytes.end(), signalTargets.modeReset);
+    signalTargets.modeResetLength = static_cast<std::sig_atomic_t>(bytes.size());
 }
 
 void SignalHandlers::setOnScreen(bool onScreen) {

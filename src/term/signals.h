@@ -54,6 +54,11 @@ public:
     // Whether the program's screen is up on the terminal: a reset is only written then.
     void setOnScreen(bool onScreen);
 
+    // The terminal's own strings that a reset writes before the fixed one, to put back the
+    // modes the program gave it past curses (the keypad's, Alt's, paste's). Call while the
+    // screen is not up.
+    void setModeReset(std::string_view bytes);
+
     // The program is on its way out: from now on it has the grace period (or what is left of
     // one a quit signal started) to finish, after which the terminal is reset and the process
     // exits with status 0.

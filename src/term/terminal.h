@@ -13,7 +13,8 @@ namespace term {
 
 // Owns every setting it makes on the terminal and undoes them all when destroyed. Only one may
 // be open at a time. Opening throws TerminalError when `inFd`/`outFd` are not a terminal or
-// TERM names no known terminal.
+// TERM names no known terminal. A background job waits to be in the foreground before it
+// opens the terminal; a quit signal meanwhile ends the program (forms::EndProgram, status 0).
 class Terminal : public forms::Backend {
 public:
     explicit Terminal(int inFd = STDIN_FILENO, int outFd = STDOUT_FILENO);

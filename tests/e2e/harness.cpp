@@ -34,6 +34,10 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
+// How long a lone Esc is left alone before the next key: longer than the program's escape
+// timeout (25 ms), with room for a busy machine.
+constexpr milliseconds kLoneEscape{60};
+
 bool isMouseTrackingMode(int mode) {
     return mode == 9 || mode == 1000 || mode == 1002 || mode == 1003;
 }
@@ -341,7 +345,11 @@ void PtySession::press(Key key) {
         case Key::Enter:
             return send("\r");
         case Key::Esc:
-            return send("\x1b");
+            // A person's Esc stands alone: the next key comes after the program has told it from
+            // the start of a key's sequence (ESC written with one is Alt and that key).
+            send("\x1b");
+            std::this_thread::sleep_for(kLoneEscape * timeoutScale());
+            return;
         case Key::Tab:
             return send("\t");
         case Key::ShiftTab:

@@ -12,7 +12,10 @@
 // that runs (as bash does); the end of input ends the job. A job that ends while stopped is noticed
 // at the next line read. It exits as the job did (128 + the signal number when a signal ended it).
 //
-// Usage: job_shell PIDFILE PROGRAM [ARGS...]
+// With --background the job starts as a shell's "PROGRAM &" starts it: in a process group of its
+// own that does not have the terminal, which the shell keeps.
+//
+// Usage: job_shell [--background] PIDFILE PROGRAM [ARGS...]
 #include <signal.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -65,8 +68,13 @@ bool readCommand(std::string& line) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const bool background = argc > 1 && std::strcmp(argv[1], "--background") == 0;
+    if (background) {
+        --argc;
+        ++argv;
+    }
     if (argc < 3) {
-        std::fputs("usage: job_shell PIDFILE PROGRAM [ARGS...]\n", stderr);
+        std::fputs("usage: job_shell [--background] PIDFILE PROGRAM [ARGS...]\n", stderr);
         return 2;
     }
     setDisposition(SIG_IGN);
@@ -74,13 +82,13 @@ int main(int argc, char** argv) {
     if (job < 0) return 126;
     if (job == 0) {
         setpgid(0, 0);
-        tcsetpgrp(STDIN_FILENO, getpid());
+        if (!background) tcsetpgrp(STDIN_FILENO, getpid());
         setDisposition(SIG_DFL);
         execv(argv[2], argv + 2);
         _exit(127);
     }
     setpgid(job, job);
-    tcsetpgrp(STDIN_FILENO, job);
+    if (!background) tcsetpgrp(STDIN_FILENO, job);
     {
         const std::string path = argv[1];
         const std::string partial = path + ".partial";

@@ -321,5 +321,27 @@ TEST_F(MainWindow, WorksOn80x24) {
                                 "the main window on 80x24"));
 }
 
+// tmux's pane in an 80 x 24 window: the picture less the desktop's first row, cell for cell, and
+// the mouse read where the picture stands.
+TEST_F(MainWindow, WorksOn80x23WithoutTheDesktopsFirstRow) {
+    auto s = startPainted();
+    auto pane = start(80, 23);
+    ASSERT_TRUE(pane->waitFor(
+        [&] {
+            return pane->rowText(0).find("BOMBER:") != std::string::npos &&
+                   pane->cell(kMainLeft, 22).glyph == "\u2514";
+        },
+        kDefaultTimeout, "the main window from the terminal's first row"));
+    pane->settle();
+    for (int y = 0; y < 23; ++y)
+        for (int x = 0; x < 80; ++x)
+            ASSERT_EQ(pane->cell(x, y), s->cell(x, y + 1)) << x << ", " << y << "\n"
+                                                           << pane->dump();
+    ASSERT_TRUE(pane->clickText("File"));
+    ASSERT_TRUE(pane->waitForAll({"Open", "Delete", "About", "Exit"}));
+    ASSERT_TRUE(pane->clickText("Exit"));
+    EXPECT_EQ(pane->waitExit(), 0) << pane->dump();
+}
+
 }  // namespace
 }  // namespace e2e

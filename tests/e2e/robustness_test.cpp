@@ -144,8 +144,8 @@ INSTANTIATE_TEST_SUITE_P(Windows, ResizeUnderAWindow,
                                         return mainWindowOnly(s) &&
                                                s.find("BOMBER: Miss Teaspoon").has_value();
                                     }},
-                             // One row short of 80 x 24, in a message box: Enter answers it.
-                             Shrink{kMessageBox, 80, 23, Key::Enter, mainWindowOnly},
+                             // One row short of 80 x 23, in a message box: Enter answers it.
+                             Shrink{kMessageBox, 80, 22, Key::Enter, mainWindowOnly},
                              // Down to almost nothing, in the hospital window's crew status chain:
                              // Esc closes the top window only.
                              Shrink{kHospitalChain, 20, 5, Key::Esc,
@@ -229,6 +229,21 @@ class CtrlC : public Robustness, public testing::WithParamInterface<Situation> {
 TEST_P(CtrlC, EndsTheProgramCleanlyAsSigintDoes) {
     auto s = start();
     ASSERT_NO_FATAL_FAILURE(GetParam().enter(*s));
+    s->send("\x03");
+    expectEndedCleanly(*s);
+}
+
+// Ctrl+\ is no quit: the terminal's quit character, which would kill the program by SIGQUIT
+// with a core dump, is a key like any other, which rings the bell and leaves everything as it was.
+TEST_P(CtrlC, CtrlBackslashIsAKeyThatQuitsNothing) {
+    auto s = start();
+    ASSERT_NO_FATAL_FAILURE(GetParam().enter(*s));
+    s->settle();
+    const ScreenCells before = snapshot(*s);
+    s->send("\x1c");
+    s->settle(300ms);
+    ASSERT_TRUE(s->running()) << s->dump();
+    EXPECT_TRUE(snapshot(*s) == before) << s->dump();
     s->send("\x03");
     expectEndedCleanly(*s);
 }

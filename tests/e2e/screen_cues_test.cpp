@@ -95,6 +95,7 @@ TEST_F(ScreenCues, F1ShowsTheKeysAndEscGivesBackEveryCellAndTheCursor) {
 TEST_F(ScreenCues, LargerTerminalShowsTheScreenInItsMiddleAndClicksLandOnIt) {
     constexpr int kLeft = 20;
     constexpr int kTop = 4;
+    constexpr std::string_view kHints = "Ctrl+G/F1 keys  F9/F10 menu  Ctrl+C quit";
     auto reference = startPainted();
     PtyOptions large;
     large.columns = 120;
@@ -104,7 +105,7 @@ TEST_F(ScreenCues, LargerTerminalShowsTheScreenInItsMiddleAndClicksLandOnIt) {
     ASSERT_TRUE(s->waitFor(
         [&] {
             return s->rowText(kTop + 1).find("BOMBER:") != std::string::npos &&
-                   s->rowText(kTop + 25).find("F1 keys  F10 menu  Ctrl+C quit") !=
+                   s->rowText(kTop + 25).find("Ctrl+G/F1 keys  F9/F10 menu  Ctrl+C quit") !=
                        std::string::npos;
         },
         kDefaultTimeout, "the main window in the middle"));
@@ -117,8 +118,9 @@ TEST_F(ScreenCues, LargerTerminalShowsTheScreenInItsMiddleAndClicksLandOnIt) {
                 ASSERT_EQ(c, expected[static_cast<std::size_t>((y - kTop) * 80 + x - kLeft)])
                     << x << ", " << y << "\n"
                     << s->dump();
-            } else if (y == kTop + 25 && x >= kLeft + 2 && x < kLeft + 32) {
-                EXPECT_EQ(c.glyph, std::string(1, "F1 keys  F10 menu  Ctrl+C quit"[x - kLeft - 2]));
+            } else if (y == kTop + 25 && x >= kLeft + 2 &&
+                       x < kLeft + 2 + static_cast<int>(kHints.size())) {
+                EXPECT_EQ(c.glyph, std::string(1, kHints[static_cast<std::size_t>(x - kLeft - 2)]));
             } else {
                 ASSERT_EQ(c.glyph, " ") << x << ", " << y << "\n" << s->dump();
                 ASSERT_TRUE(c.bg == -1 || c.bg == 0) << c << " at " << x << ", " << y;

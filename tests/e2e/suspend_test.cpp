@@ -2,6 +2,7 @@
 // with fg, under a small job-control shell (job_shell) that reports what it found on the
 // terminal when the job stopped. And without job control, where Ctrl+Z cannot stop anything.
 #include <signal.h>
+#include <sys/resource.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -36,6 +37,24 @@ protected:
         options.program = Z38_JOB_SHELL;
         options.args = {(dir_.path() / "job.pid").string(), fs::absolute(programPath()).string()};
         return start(std::move(options));
+    }
+
+    // As "z38 &": a job of its own that the shell never gives the terminal.
+    std::unique_ptr<PtySession> startInTheBackground() {
+        PtyOptions options;
+        options.program = Z38_JOB_SHELL;
+        options.args = {"--background", (dir_.path() / "job.pid").string(),
+                        fs::absolute(programPath()).string()};
+        options.workingDirectory = dir_.path();
+        options.env.emplace_back("CUPS_SERVER", (dir_.path() / "no-scheduler.sock").string());
+        return std::make_unique<PtySession>(std::move(options));
+    }
+
+    pid_t waitForJobPid() const {
+        const auto deadline = std::chrono::steady_clock::now() + kDefaultTimeout * timeoutScale();
+        while (!fs::exists(dir_.path() / "job.pid") && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(10ms);
+        return jobPid();
     }
 
     std::unique_ptr<PtySession> start(PtyOptions options) {
@@ -224,6 +243,57 @@ TEST_F(Suspend, QuitWhileStoppedEndsWithoutComingBack) {
     EXPECT_TRUE(s->lineSettings().c_lflag & ICANON) << s->dump();
     EXPECT_LT(s->bytesWritten() - written, 200u) << "no screen drawn again\n" << s->dump();
 }
+
+struct Ending {
+    const char* name;
+    int signal;
+    int status;  // the shell's: the job's own status, or 128 + the signal that ended it
+    friend void PrintTo(const Ending& c, std::ostream* out) { *out << c.name; }
+};
+
+class StartedInTheBackground : public Suspend, public testing::WithParamInterface<Ending> {
+protected:
+    // SIGQUIT dumps core by default; no test leaves a core file behind.
+    static void SetUpTestSuite() {
+        const rlimit none{0, 0};
+        setrlimit(RLIMIT_CORE, &none);
+    }
+};
+
+// "z38 &" and then "kill -SIG %1" (a shell sends SIGCONT after the signal to a stopped job), or
+// "timeout 3 z38", whose program never has the terminal either. The program ends within the
+// grace period of a quit, and as it never took the terminal it writes nothing to it.
+TEST_P(StartedInTheBackground, EndsOnASignalWithoutTouchingTheTerminal) {
+    auto s = startInTheBackground();
+    const pid_t pid = waitForJobPid();
+    ASSERT_GT(pid, 0);
+    s->settle(300ms);
+    kill(pid, GetParam().signal);
+    kill(pid, SIGCONT);
+    const auto told = std::chrono::steady_clock::now();
+    const auto grace = std::chrono::milliseconds(3000) * timeoutScale();
+    while (processState(pid) != '\0' && processState(pid) != 'Z' &&
+           std::chrono::steady_clock::now() - told < grace)
+        std::this_thread::sleep_for(10ms);
+    const char state = processState(pid);
+    EXPECT_TRUE(state == '\0' || state == 'Z')
+        << "still there, in state " << state << ", 3 s after the signal\n"
+        << s->dump();
+    if (state != '\0' && state != 'Z') {
+        kill(pid, SIGKILL);
+        s->type("\n");
+    }
+    EXPECT_EQ(s->waitExit(), GetParam().status) << s->dump();
+    EXPECT_EQ(s->bytesWritten(), 0u) << "the terminal touched\n" << s->dump();
+    EXPECT_FALSE(s->modes().altScreen);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, StartedInTheBackground,
+                         testing::Values(Ending{"SIGTERM", SIGTERM, 0}, Ending{"SIGINT", SIGINT, 0},
+                                         Ending{"SIGHUP", SIGHUP, 0},
+                                         Ending{"SIGQUIT", SIGQUIT, 128 + SIGQUIT},
+                                         Ending{"SIGUSR1", SIGUSR1, 128 + SIGUSR1}),
+                         [](const auto& c) { return std::string(c.param.name).substr(3); });
 
 // Started straight on the terminal, the program leads its own session: its process group is
 // orphaned and nobody could resume it. Ctrl+Z and SIGTSTP leave it running on its screen.

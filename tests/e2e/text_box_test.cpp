@@ -1,5 +1,6 @@
-// The file dialog's File Name box on the real program: a paste far longer than a path, and a
-// long text followed by the pattern at the next showing.
+// The file dialog's File Name box on the real program: a paste far longer than a path, a
+// bracketed paste that is text and never keys, and a long text followed by the pattern at the
+// next showing.
 #include <chrono>
 #include <filesystem>
 #include <memory>
@@ -12,6 +13,8 @@
 
 namespace e2e {
 namespace {
+
+using namespace std::chrono_literals;
 
 // The box's 21 cells of text, on row 7 from column 30.
 constexpr int kTextX = 30;
@@ -68,6 +71,27 @@ TEST_F(FileNameBox, APasteOfFortyThousandCharactersKeepsTheFirst4096AndTheProgra
     ASSERT_TRUE(waitForBox(std::string(kCells - 2, 'a') + "Z "));
     s_->press(Key::Esc);
     ASSERT_TRUE(s_->waitFor([&] { return !s_->find("Cancel"); }, kDefaultTimeout, "no dialog"));
+}
+
+// A paste the terminal brackets is typed into the box, its line end and escape sequences left
+// out: it presses no button (the dialog stays up) and opens no menu. Outside a text box it
+// does nothing at all.
+TEST_F(FileNameBox, ABracketedPasteIsTextThatPressesNoButtonAndOpensNoMenu) {
+    fileOpen();
+    s_->send("\x1b[200~PRAIRIE.BSG\r\x1b[21~\x1b[201~");
+    ASSERT_TRUE(waitForBox("PRAIRIE.BSG[21~" + std::string(kCells - 15, ' ')));
+    s_->settle();
+    EXPECT_TRUE(s_->find("Cancel")) << "the dialog still up\n" << s_->dump();
+    EXPECT_FALSE(s_->find("BOMBER: Prairie")) << s_->dump();
+    s_->press(Key::Esc);
+    ASSERT_TRUE(s_->waitFor([&] { return !s_->find("Cancel"); }, kDefaultTimeout, "no dialog"));
+    s_->settle();
+    const ScreenCells before = snapshot(*s_);
+    s_->send(
+        "\x1b[200~\x1b[21~\r\x1b"
+        "f\x1b[201~");
+    s_->settle(300ms);
+    EXPECT_TRUE(snapshot(*s_) == before) << "no menu open\n" << s_->dump();
 }
 
 TEST_F(FileNameBox, ThePatternIsShownWholeAtTheNextShowingAfterALongName) {

@@ -117,6 +117,23 @@ protected:
     }
 };
 
+Event ctrl(char32_t letter) {
+    Event e = Event::character(letter);
+    e.mods = mod::Ctrl;
+    return e;
+}
+
+// What the terminal makes of a bracketed paste: its printable characters, marked as pasted.
+HeadlessBackend& paste(HeadlessBackend& b, std::string_view ascii) {
+    bool first = true;
+    for (const char c : ascii) {
+        if (c < 0x20 || c == 0x7F) continue;
+        b.event(Event::pastedCharacter(static_cast<char32_t>(c), first));
+        first = false;
+    }
+    return b;
+}
+
 struct Routed {
     HeadlessBackend backend;
     Application app{backend};
@@ -153,6 +170,15 @@ TEST(Routing, OnlyAKeyThatNothingUsedRingsTheBell) {
          0},
         {"a key in the box of keys",
          [](HeadlessBackend& b, RoutedForm&) { b.key(Key::F1).type("x").key(Key::Escape); }, 1},
+        {"Ctrl+G and a key in the box of keys",
+         [](HeadlessBackend& b, RoutedForm&) { b.event(ctrl(U'g')).type("x").event(ctrl(U'g')); },
+         1},
+        {"a paste into the text box",
+         [](HeadlessBackend& b, RoutedForm&) { paste(b, "a\x1b[21~"); }, 0},
+        {"a paste on the button, of a blank and a line end, once",
+         [](HeadlessBackend& b, RoutedForm&) { paste(b.key(Key::Tab).key(Key::Tab), " \r x"); }, 1},
+        {"a paste in the box of keys, once",
+         [](HeadlessBackend& b, RoutedForm&) { paste(b.key(Key::F1), "xyz").key(Key::Escape); }, 1},
         {"the wheel, clicks and double clicks anywhere",
          [](HeadlessBackend& b, RoutedForm& f) {
              const Rect in = Internals::innerRect(f.lstItems);
@@ -168,6 +194,54 @@ TEST(Routing, OnlyAKeyThatNothingUsedRingsTheBell) {
         r.backend.then([&] { r.form.hide(); }).event(Event::mouse(MouseAction::Move, 0, 0));
         r.form.show();
         EXPECT_EQ(r.backend.bells(), c.bells) << c.name;
+    }
+}
+
+// The keys a terminal that keeps F10, F1 or Alt for itself still delivers, and what a terminal
+// in meta mode sends for Alt: F9 opens the bar as F10 does; a letter with the eighth bit set is
+// Alt and the letter outside a text box and the character typed in one; a paste is text for
+// the text box and works no menu and no button.
+TEST(Routing, SecondKeysMetaLettersAndPastes) {
+    struct Case {
+        const char* name;
+        std::function<void(HeadlessBackend&)> script;
+        const char* log;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"F9, Enter, Enter: File, Open",
+         [](HeadlessBackend& b) { b.key(Key::F9).key(Key::Enter).key(Key::Enter); }, "open;", ""},
+        {"F9 twice closes the bar",
+         [](HeadlessBackend& b) { b.key(Key::F9).key(Key::F9).type("q"); }, "", "q"},
+        {"\u00c6 on the list: Alt+F",
+         [](HeadlessBackend& b) { b.key(Key::Tab).type("\u00c6").key(Key::Enter); }, "open;", ""},
+        {"\u00e5 on the button: Alt+e",
+         [](HeadlessBackend& b) { b.key(Key::Tab).key(Key::Tab).type("\u00e5").key(Key::Enter); },
+         "edit;", ""},
+        {"\u00e6 and \u00c5 in the text box: typed",
+         [](HeadlessBackend& b) { b.type("\u00e6\u00c5"); }, "", "\u00e6\u00c5"},
+        {"\u00e6 in the text box with the menu open: Alt+f",
+         [](HeadlessBackend& b) { b.key(Key::F10).type("\u00e6").key(Key::Enter); }, "open;", ""},
+        {"a pasted \u00e5 on the list opens nothing",
+         [](HeadlessBackend& b) { b.key(Key::Tab).event(Event::pastedCharacter(U'\u00e5', true)); },
+         "", ""},
+        {"a paste with the menu open chooses nothing",
+         [](HeadlessBackend& b) {
+             b.key(Key::F10).key(Key::Down);
+             paste(b, "\rx\r").key(Key::Escape).key(Key::Escape);
+         },
+         "", ""},
+        {"a paste in the text box, control bytes left out",
+         [](HeadlessBackend& b) { paste(b.type("<"), "a\x1b[21~\r b"); }, "", "<a[21~ b"},
+    };
+    for (const Case& c : cases) {
+        Routed r;
+        r.form.load();
+        c.script(r.backend);
+        r.backend.then([&] { r.form.hide(); }).event(Event::mouse(MouseAction::Move, 0, 0));
+        r.form.show();
+        EXPECT_EQ(r.form.log, c.log) << c.name;
+        EXPECT_EQ(r.form.txtName.text(), c.text) << c.name;
     }
 }
 

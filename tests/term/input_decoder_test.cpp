@@ -91,7 +91,9 @@ const Case kKeys[] = {
      "a\xC6",
      "Key Alt+Char 'f' | Key Alt+Char 'V' | Key Alt+Char 'v' | Key Char 'a' | Key Alt+Char 'F'"},
     {"two escapes", "\x1b\x1b", "Key Escape | Key Escape"},
-    {"escape then a sequence", "\x1b\x1b[A", "Key Escape | Key Up"},
+    {"escape then a sequence, apart", "\x1b", "Key Escape"},
+    // The letter forms without a number: a bare "ESC [ P" is st's Delete with the keypad local.
+    {"bare csi p is delete", "\x1b[P\x1b[1;2P", "Key Delete | Key Shift+F1"},
 };
 
 // SGR reports: 1-based cells in, 0-based out; the button in the low bits, 32 motion, 64 wheel.
@@ -208,6 +210,93 @@ TEST(InputDecoder, EndlessSequenceStaysBoundedAndRecovers) {
     EXPECT_TRUE(d.pending());
     d.feed("~x", out);
     EXPECT_EQ(describeAll(out), "Key Char 'x'");
+}
+
+// The strings of the terminal's own terminfo entry win over the built-in reading of the same
+// bytes, an ESC before them is Alt as before any key, and single bytes stay what they are.
+TEST(InputDecoder, TheTerminalsOwnKeyStringsComeFirst) {
+    using forms::Key;
+    const term::KeyStrings sco({{"\x1b[M", Key::F1, 0},
+                                {"\x1b\t", Key::BackTab, 0},
+                                {"\x1b[P", Key::F4, 0},
+                                {"\x7f", Key::Delete, 0}});
+    for (const bool bytewise : {false, true}) {
+        InputDecoder d(sco);
+        std::vector<Event> out;
+        const std::string_view bytes = "\x1b[M\x1b\t\x1b[P\x1b\x1b\t\x7f\x1b[A";
+        if (bytewise) {
+            for (const char c : bytes)
+                d.feed(std::string_view(&c, 1), out);
+        } else {
+            d.feed(bytes, out);
+        }
+        EXPECT_EQ(describeAll(out),
+                  std::string("Key F1 | Key BackTab | Key F4 | ") +
+                      (bytewise ? "Key Escape | Key BackTab" : "Key Alt+BackTab") +
+                      " | Key Backspace | Key Up");
+    }
+}
+
+// Between the marks of a bracketed paste everything is text: its printable characters, marked
+// as pasted, the first as the start of the paste; control bytes and the ESC of a sequence are
+// dropped, and a mark cut short is text too. The paste waits for its end mark, however slow.
+TEST(InputDecoder, APasteIsTextAndNeverKeys) {
+    const std::string_view bytes =
+        "a\x1b[200~x\x1b[21~\r\xc3\xa6\x1b[20\x1b[201~\x03\x1b[200~\x1b[201~b";
+    const char* expected =
+        "Key Char 'a' | Key Char 'x'* | Key Char '['+ | Key Char '2'+ | Key Char '1'+ | "
+        "Key Char '~'+ | Key Char '\xc3\xa6'+ | Key Char '['+ | Key Char '2'+ | Key Char '0'+ | "
+        "Key Ctrl+Char 'c' | Key Char 'b'";
+    const auto marked = [](const std::vector<Event>& events) {
+        std::string s;
+        for (const Event& e : events) {
+            if (!s.empty()) s += " | ";
+            s += forms::describe(e) + (e.pasted ? (e.pasteBegins ? "*" : "+") : "");
+        }
+        return s;
+    };
+    for (const bool bytewise : {false, true}) {
+        InputDecoder d;
+        std::vector<Event> out;
+        if (bytewise) {
+            for (const char c : bytes) {
+                d.feed(std::string_view(&c, 1), out);
+                if (!d.pending()) d.flush(out);  // what the terminal's loop does at a pause
+            }
+        } else {
+            d.feed(bytes, out);
+        }
+        EXPECT_EQ(marked(out), expected) << (bytewise ? "byte by byte" : "whole");
+    }
+    InputDecoder d;
+    std::vector<Event> out;
+    d.feed("\x1b[200~ab", out);
+    EXPECT_FALSE(d.pending()) << "no escape timeout ends a paste";
+    d.flush(out);
+    d.feed("\r\x1b[201~\r", out);
+    EXPECT_EQ(marked(out), "Key Char 'a'* | Key Char 'b'+ | Key Enter");
+}
+
+// ESC before a whole key sequence, written together as a terminal writes one key, is Alt with
+// that key (rxvt, mlterm); before anything else it is a lone Esc. An Esc that came in an earlier
+// read was pressed on its own, however soon the next key follows it.
+TEST(InputDecoder, EscapeBeforeASequenceIsAlt) {
+    const Case together[] = {
+        {"sequences", "\x1b\x1b[A\x1b\x1b[1;5B\x1b\x1bOP\x1b\x1b[[B",
+         "Key Alt+Up | Key Ctrl+Alt+Down | Key Alt+F1 | Key Alt+F2"},
+        {"no key after it", "\x1b\x1b[<0;1;1M\x1b\x1b[99~\x1b\x1b\x1b[B\x1b\x1b\x01",
+         "Key Escape | Mouse Press 0,0 button 0 | Key Escape | Key Escape | Key Alt+Down | "
+         "Key Escape | Key Escape | Key Ctrl+Char 'a'"},
+    };
+    for (const Case& c : together)
+        EXPECT_EQ(decode(c.bytes), c.expected) << c.name;
+    EXPECT_EQ(decodeBytewise("\x1b\x1b[A"), "Key Escape | Key Up");
+    InputDecoder d;
+    std::vector<Event> out;
+    d.feed("\x1b", out);
+    d.feed("\x1b[1;5S\x1b", out);
+    d.feed("\x1b\x1b[B", out);
+    EXPECT_EQ(describeAll(out), "Key Escape | Key Ctrl+F4 | Key Escape | Key Alt+Down");
 }
 
 }  // namespace

@@ -12,11 +12,12 @@ TEST(Layout, TheScreenStandsInTheMiddleWithTheHintsBelowIt) {
         term::Layout expected;
     };
     const Case cases[] = {
-        {80, 24, {0, 0, 24, -1}},    // the 25th row is cut, no room for hints
-        {80, 25, {0, 0, 25, -1}},    // exactly the screen
-        {80, 26, {0, 0, 25, 25}},    // one row more: the hints
-        {81, 27, {0, 0, 25, 25}},    // odd spares go right and below
-        {120, 35, {20, 4, 25, 29}},  // the screen and the hints centred together
+        {80, 23, {0, 0, 23, -1, 1}},  // tmux's pane: the first row is cut as well
+        {80, 24, {0, 0, 24, -1}},     // the 25th row is cut, no room for hints
+        {80, 25, {0, 0, 25, -1}},     // exactly the screen
+        {80, 26, {0, 0, 25, 25}},     // one row more: the hints
+        {81, 27, {0, 0, 25, 25}},     // odd spares go right and below
+        {120, 35, {20, 4, 25, 29}},   // the screen and the hints centred together
         {100, 30, {10, 2, 25, 27}},
     };
     for (const Case& c : cases) {

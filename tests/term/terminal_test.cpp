@@ -9,6 +9,7 @@
 #include <unistd.h>
 #include <vterm.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <clocale>
@@ -238,7 +239,7 @@ TEST_F(TerminalTest, PaintsCellsInTextModeColoursAndNeverSendsControls) {
     EXPECT_EQ(out.find("\xc2\x9b"), std::string::npos);
 
     // Around the 80 x 25 screen the terminal stays blank and black, but for the key hints.
-    const std::string hints = "F1 keys  F10 menu  Ctrl+C quit";
+    const std::string hints = "Ctrl+G/F1 keys  F9/F10 menu  Ctrl+C quit";
     EXPECT_EQ(vt.row(kTop + 25, 100).substr(kLeft + 2, hints.size()), hints);
     for (int y = 0; y < 30; ++y) {
         for (int x = 0; x < 100; ++x) {
@@ -412,6 +413,34 @@ TEST_F(TerminalTest, CtrlLPaintsEverythingAndCtrlCQuits) {
     EXPECT_EQ(forms::describe(t.nextEvent()), "Quit Interrupt");
 }
 
+// However many keys of a batch ask for the bell, it rings once, after the batch; the paints
+// that follow later input ring no more.
+TEST_F(TerminalTest, RingsTheBellOnceForTheInputThatAskedForIt) {
+    Pty pty(80, 25);
+    term::Terminal t(pty.slave(), pty.slave());
+    t.present(sampleScreen());
+    pty.waitQuiet();
+    const auto bells = [&pty] {
+        const std::string out = pty.output();
+        return std::count(out.begin(), out.end(), '\a');
+    };
+    ASSERT_EQ(bells(), 0);
+    t.bell();
+    t.bell();
+    t.present(sampleScreen());
+    pty.waitQuiet();
+    EXPECT_EQ(bells(), 1);
+
+    forms::Screen changed = sampleScreen();
+    changed.put(10, 10, U'Y', 7, 1);
+    pty.send("k");
+    EXPECT_EQ(forms::describe(t.nextEvent()), "Key Char 'k'");
+    t.present(changed);
+    t.present(sampleScreen());
+    pty.waitQuiet();
+    EXPECT_EQ(bells(), 1) << "later paints ring no more";
+}
+
 // A group whose members all have their parents outside the session (a session leader started
 // on a terminal) is orphaned; one started by a process of the same session in another group, as
 // a shell starts a job, is not.
@@ -500,6 +529,62 @@ TEST_F(TerminalTest, DestructionWritesOnlyTheResetAndRestoresTheModes) {
     tcgetattr(pty.slave(), &after);
     EXPECT_EQ(after.c_lflag, before.c_lflag);
     EXPECT_EQ(after.c_iflag, before.c_iflag);
+}
+
+// Past curses' own modes the terminal gets the keypad's transmit mode, Alt as an ESC prefix
+// (its setting and meta mode's saved first) and bracketed paste; the way out puts each back,
+// after curses has left, whether the program ends or crashes.
+TEST_F(TerminalTest, GivesTheTerminalItsModesAndPutsEachBack) {
+    const std::string given[] = {"\x1b[?1034s", "\x1b[?1036s",   "\x1b[?1036h",
+                                 "\x1b[?2004h", "\x1b[?1h\x1b=", "\x1b[?1034h"};
+    const std::string back = "\x1b[?1l\x1b>\x1b[?2004l\x1b[?1036r\x1b[?1034r";
+    Pty pty(80, 25);
+    std::size_t painted = 0;
+    {
+        term::Terminal t(pty.slave(), pty.slave());
+        t.present(sampleScreen());
+        pty.waitQuiet();
+        const std::string out = pty.output();
+        painted = out.size();
+        for (const std::string& mode : given)
+            EXPECT_NE(out.find(mode), std::string::npos) << testing::PrintToString(mode);
+        EXPECT_LT(out.find("\x1b[?1034s"), out.find("\x1b[?1034h")) << "saved before it is set";
+        EXPECT_EQ(out.find(back), std::string::npos);
+    }
+    pty.waitQuiet();
+    const std::string tail = pty.output().substr(painted);
+    EXPECT_NE(tail.find(back), std::string::npos) << testing::PrintToString(tail);
+    EXPECT_GT(tail.find(back), tail.find("\x1b[?1049l")) << "after curses has left";
+
+    int master = -1;
+    int slave = -1;
+    winsize ws{};
+    ws.ws_col = 80;
+    ws.ws_row = 25;
+    ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, &ws), 0);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        close(master);
+        term::Terminal t(slave, slave);
+        std::raise(SIGSEGV);
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    std::string out;
+    char buf[4096];
+    for (;;) {
+        pollfd p{master, POLLIN, 0};
+        if (poll(&p, 1, 100) <= 0) break;
+        const ssize_t n = read(master, buf, sizeof buf);
+        if (n <= 0) break;
+        out.append(buf, static_cast<std::size_t>(n));
+    }
+    EXPECT_NE(out.find(back + term::SignalHandlers::crashReset()), std::string::npos)
+        << testing::PrintToString(out);
+    close(master);
+    close(slave);
 }
 
 TEST_F(TerminalTest, OpeningFailsWithAOneLineMessage) {

@@ -1,0 +1,67 @@
+#include "term/paste_reader.h"
+
+#include <string_view>
+
+#include "text/utf8.h"
+
+namespace term {
+
+void PasteReader::begin() {
+    matched_ = 0;
+    utf8Length_ = 0;
+    first_ = true;
+}
+
+bool PasteReader::feed(unsigned char b, std::vector<forms::Event>& out) {
+    if (b == static_cast<unsigned char>(kEndMark[matched_])) {
+        if (++matched_ < kEndMark.size()) return true;
+        matched_ = 0;
+        utf8Length_ = 0;  // a character the paste cut short is dropped
+        return false;
+    }
+    // What looked like the end mark was text after all (its ESC is dropped as a control).
+    for (std::size_t i = 0; i < matched_; ++i)
+        text(static_cast<unsigned char>(kEndMark[i]), out);
+    matched_ = 0;
+    if (b == static_cast<unsigned char>(kEndMark[0])) {
+        matched_ = 1;
+        return true;
+    }
+    text(b, out);
+    return true;
+}
+
+void PasteReader::text(unsigned char b, std::vector<forms::Event>& out) {
+    if (utf8Length_ > 0 && (b & 0xC0) == 0x80) {
+        utf8_[utf8Length_++] = b;
+        if (utf8Length_ < utf8Needed_) return;
+        const std::string_view s(reinterpret_cast<const char*>(utf8_.data()), utf8Length_);
+        utf8Length_ = 0;
+        const text::Decoded d = text::decodeAt(s, 0);
+        if (d.valid && d.size == s.size() && d.ch > 0x9F) emit(d.ch, out);  // not C1 controls
+        return;
+    }
+    utf8Length_ = 0;  // a character cut short by the next one is dropped
+    if (b >= 0x20 && b < 0x7F) {
+        emit(b, out);
+        return;
+    }
+    if (b >= 0xC2 && b <= 0xDF) {
+        utf8Needed_ = 2;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+        utf8Needed_ = 3;
+    } else if (b >= 0xF0 && b <= 0xF4) {
+        utf8Needed_ = 4;
+    } else {
+        return;  // controls, DEL and bytes that start no character
+    }
+    utf8_[0] = b;
+    utf8Length_ = 1;
+}
+
+void PasteReader::emit(char32_t c, std::vector<forms::Event>& out) {
+    out.push_back(forms::Event::pastedCharacter(c, first_));
+    first_ = false;
+}
+
+}  // namespace term

@@ -1,0 +1,37 @@
+// What comes between a terminal's bracketed-paste marks ("ESC [ 200 ~" ... "ESC [ 201 ~"):
+// typed text, never keys. Only its printable characters are kept, so no control byte or escape
+// sequence in a paste can work a menu or press a button.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <string_view>
+#include <vector>
+
+#include "forms/event.h"
+
+namespace term {
+
+class PasteReader {
+public:
+    static constexpr std::string_view kEndMark = "\x1b[201~";
+
+    // A paste begins: its first character will say so.
+    void begin();
+
+    // Takes one byte of the paste, appending its characters as pasted to `out`; false when the
+    // byte ended the paste (the last of its end mark).
+    bool feed(unsigned char b, std::vector<forms::Event>& out);
+
+private:
+    void text(unsigned char b, std::vector<forms::Event>& out);
+    void emit(char32_t c, std::vector<forms::Event>& out);
+
+    std::size_t matched_ = 0;  // bytes of the end mark seen so far
+    std::array<unsigned char, 4> utf8_{};
+    std::size_t utf8Length_ = 0;
+    std::size_t utf8Needed_ = 0;
+    bool first_ = true;
+};
+
+}  // namespace term
