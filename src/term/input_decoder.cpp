@@ -421,13 +421,8 @@ void InputDecoder::ground(unsigned char b, std::vector<Event>& out) {
     }
     // Lead bytes of UTF-8 sequences; stray continuation bytes and bytes that can never start a
     // valid character are dropped, as are the remaining control codes.
-    if (b >= 0xC2 && b <= 0xDF) {
-        utf8Needed_ = 2;
-    } else if (b >= 0xE0 && b <= 0xEF) {
-        utf8Needed_ = 3;
-    } else if (b >= 0xF0 && b <= 0xF4) {
-        utf8Needed_ = 4;
-    } else {
+    utf8Needed_ = text::utf8SequenceLength(b);
+    if (utf8Needed_ == 0) {
         if (isMetaLetter(b)) out.push_back(altChar(b & 0x7F));
         return;
     }

@@ -46,15 +46,8 @@ void PasteReader::text(unsigned char b, std::vector<forms::Event>& out) {
         emit(b, out);
         return;
     }
-    if (b >= 0xC2 && b <= 0xDF) {
-        utf8Needed_ = 2;
-    } else if (b >= 0xE0 && b <= 0xEF) {
-        utf8Needed_ = 3;
-    } else if (b >= 0xF0 && b <= 0xF4) {
-        utf8Needed_ = 4;
-    } else {
-        return;  // controls, DEL and bytes that start no character
-    }
+    utf8Needed_ = text::utf8SequenceLength(b);
+    if (utf8Needed_ == 0) return;  // controls, DEL and bytes that start no character
     utf8_[0] = b;
     utf8Length_ = 1;
 }

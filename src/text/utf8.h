@@ -20,6 +20,15 @@ struct Decoded {
 // Decodes the character that starts at `pos` (pos < s.size()).
 Decoded decodeAt(std::string_view s, std::size_t pos);
 
+// How many bytes the UTF-8 sequence that `lead` begins takes: 2 to 4, or 0 for a byte that
+// starts no valid sequence (ASCII, a continuation byte, an overlong or out-of-range lead).
+constexpr std::size_t utf8SequenceLength(unsigned char lead) {
+    if (lead >= 0xC2 && lead <= 0xDF) return 2;
+    if (lead >= 0xE0 && lead <= 0xEF) return 3;
+    if (lead >= 0xF0 && lead <= 0xF4) return 4;
+    return 0;
+}
+
 void appendUtf8(std::string& out, char32_t ch);
 std::string toUtf8(char32_t ch);
 
