@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -73,6 +74,8 @@ bool isDirectory(const std::string& path);  // after following links
 // gone.
 bool directoryGone(const std::string& path);
 bool isRegularFile(const std::string& path);  // after following links
+// A symbolic link whose target does not exist: the lists do not show it, but it can be removed.
+bool isLinkToNothing(const std::string& path);
 
 // The files of an open directory that answer to one name ignoring ASCII case and that the file
 // list would show (regular, not hidden): how many there are and the first in list order.
@@ -96,5 +99,10 @@ std::string resolveName(const std::string& dir, const std::string& name);
 // are entered only by their exact name. A part that matches nothing is kept as typed, so the
 // caller's listing of the result reports 76. Returns the normalised absolute path.
 std::string resolveDirectory(const std::string& base, const std::string& typed);
+// The same walk for a command that must not guess: a part that is no entry's exact name and
+// that several directories answer to ignoring case ("DIRA" beside "Dira" and "dIRA") gives
+// nothing.
+std::optional<std::string> resolveDirectoryWithoutGuessing(const std::string& base,
+                                                           const std::string& typed);
 
 }  // namespace sys

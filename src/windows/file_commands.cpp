@@ -9,7 +9,6 @@
 #include "forms/application.h"
 #include "forms/errors.h"
 #include "system/fileops.h"
-#include "system/path.h"
 #include "text/cp437.h"
 #include "windows/main_menu.h"
 #include "windows/window_list.h"
@@ -17,27 +16,38 @@
 namespace windows {
 namespace {
 
-// Asks for a save file; "" when nothing was chosen. An error the dialog passes back is shown
-// under the command's title and ends the command as a cancelled dialog would.
-std::string chooseSaveFile(filedlg::GetFile& dialog, const std::string& title, std::string& dir) {
-    filedlg::FileRequest request{
-        .filePattern = "*.BSG", .title = title, .foreColor = 0, .backColor = 7};
+// The file the user chose: its name and directory as the dialog resolved them, and the text
+// as typed with the directory the dialog showed when it was typed.
+struct Choice {
+    std::string fileName;  // "" when nothing was chosen
+    std::string dir;
+    std::string typed;
+    std::string shownDir;
+};
+
+// Asks for a save file. An error the dialog passes back is shown under the command's title and
+// ends the command as a cancelled dialog would.
+Choice chooseSaveFile(filedlg::GetFile& dialog, const std::string& title,
+                      bool linksToNothing = false) {
+    filedlg::FileRequest request{.filePattern = "*.BSG",
+                                 .title = title,
+                                 .foreColor = 0,
+                                 .backColor = 7,
+                                 .linksToNothing = linksToNothing};
     const auto number = forms::trapError([&] { filedlg::FileOpen(dialog, request); });
     if (number) {
         dialog.app().msgBox(forms::standardText(*number), forms::msgbox::OkOnly, title);
         return {};
     }
-    dir = request.dirPath;
-    return request.fileName;
+    return {request.fileName, request.dirPath, request.typedName, request.shownPath};
 }
 
 }  // namespace
 
 void MainMenu::mnuOpen_Click() {
-    std::string dir;
-    const std::string fileName = chooseSaveFile(links_.windows.frmGetFile, "Open", dir);
-    if (fileName.empty()) return;
-    openSaveFile(dir, fileName);
+    const Choice choice = chooseSaveFile(links_.windows.frmGetFile, "Open");
+    if (choice.fileName.empty()) return;
+    openSaveFile(choice.dir, choice.fileName);
 }
 
 void MainMenu::openSaveFile(const std::string& dir, const std::string& fileName) {
@@ -52,17 +62,24 @@ void MainMenu::openSaveFile(const std::string& dir, const std::string& fileName)
 }
 
 void MainMenu::mnuDelete_Click() {
-    std::string dir;
-    const std::string fileName = chooseSaveFile(links_.windows.frmGetFile, "Delete", dir);
-    if (fileName.empty()) return;
-    // The name is resolved once, before the question: OK removes the file the user was asked
-    // about, never another that answers to the same name by then. When the entry found is spelt
-    // otherwise than the name the dialog returned (typed in another case, or the highlighted
-    // file gone and a namesake in another case left), the question names the entry on disk.
-    const sys::DeleteTarget target(dir, fileName);
-    const std::string& asked = target.name() != sys::lastPart(fileName) ? target.name() : fileName;
+    forms::FileListBox& filList = links_.windows.frmGetFile.filList;
+    // A link to nothing is removed as it stands, so the dialog takes one when it is typed.
+    const Choice choice = chooseSaveFile(links_.windows.frmGetFile, "Delete", true);
+    if (choice.fileName.empty()) return;
+    // The name is resolved once, before the question, from the text as typed: OK removes the
+    // file the user was asked about, never another that answers to the same name by then. The
+    // question names the entry as it is spelt on disk, and by its path when it does not lie in
+    // the directory the user was looking at. A directory part that several directories answer
+    // to in other cases is not guessed: nothing is asked and nothing removed.
+    const sys::DeleteTarget target(choice.shownDir, choice.typed);
+    if (!target.found()) {
+        app().msgBox(forms::standardText(forms::err::FileNotFound), forms::msgbox::OkOnly,
+                     "Delete Error");
+        filList.refresh();
+        return;
+    }
     const int answer =
-        app().msgBox("Do you want to Delete " + asked + "?",
+        app().msgBox("Do you want to Delete " + target.askedName() + "?",
                      forms::msgbox::OkCancel | forms::msgbox::DefaultButton2, "WARNING!");
     if (answer != forms::msgbox::Ok) return;
     try {
@@ -71,7 +88,7 @@ void MainMenu::mnuDelete_Click() {
         app().msgBox(forms::standardText(e.number()), forms::msgbox::OkOnly, "Delete Error");
     }
     // The dialog stays loaded while hidden; its next showing must not list the file.
-    links_.windows.frmGetFile.filList.refresh();
+    filList.refresh();
 }
 
 }  // namespace windows
