@@ -108,10 +108,15 @@ bool waitsForInputOnly(pid_t pid) {
     return false;
 }
 
+struct SessionMember {
+    pid_t pid = 0;
+    char state = '?';  // R running or runnable, S asleep, ...
+};
+
 // The processes of session `sid` (the program and whatever it started), from /proc/PID/stat:
 // "pid (comm) state ppid pgrp session ...".
-std::vector<pid_t> sessionMembers(pid_t sid) {
-    std::vector<pid_t> members;
+std::vector<SessionMember> sessionMembers(pid_t sid) {
+    std::vector<SessionMember> members;
     const std::unique_ptr<DIR, int (*)(DIR*)> proc(opendir("/proc"), closedir);
     if (!proc) return members;
     while (const dirent* entry = readdir(proc.get())) {
@@ -129,7 +134,7 @@ std::vector<pid_t> sessionMembers(pid_t sid) {
         std::string state;
         long ppid = 0, pgrp = 0, session = 0;
         if (fields >> state >> ppid >> pgrp >> session && session == sid)
-            members.push_back(static_cast<pid_t>(pid));
+            members.push_back({static_cast<pid_t>(pid), state.empty() ? '?' : state.front()});
     }
     return members;
 }
@@ -441,8 +446,33 @@ bool PtySession::reap(bool block) {
 
 bool PtySession::idle() const {
     if (!pendingInput_.empty() || exitStatus_) return false;
-    const std::vector<pid_t> members = sessionMembers(pid_);
-    return !members.empty() && std::all_of(members.begin(), members.end(), waitsForInputOnly);
+    const std::vector<SessionMember> members = sessionMembers(pid_);
+    return !members.empty() && std::all_of(members.begin(), members.end(),
+                                           [](const auto& m) { return waitsForInputOnly(m.pid); });
+}
+
+bool PtySession::busy() const {
+    const std::vector<SessionMember> members = sessionMembers(pid_);
+    return std::any_of(members.begin(), members.end(),
+                       [](const auto& m) { return m.state == 'R' || m.state == 'D'; });
+}
+
+bool PtySession::frameComplete(Clock::time_point deadline) {
+    const milliseconds quiet = scaled(kQuietFrame);
+    auto lastOutput = Clock::now();
+    for (;;) {
+        if (outputClosed_) return true;
+        if (pump(milliseconds{0})) {
+            lastOutput = Clock::now();
+            continue;
+        }
+        // Idle first, then nothing left to read: the program was asleep with all of its output
+        // written, so the screen holds everything it drew.
+        if (idle() && !pump(milliseconds{0})) return true;
+        if (pendingInput_.empty() && Clock::now() - lastOutput >= quiet && !busy()) return true;
+        if (Clock::now() >= deadline) return false;
+        if (pump(std::min(remaining(deadline), milliseconds{10}))) lastOutput = Clock::now();
+    }
 }
 
 bool PtySession::IdleWatch::expired(bool idleNow) {
@@ -537,7 +567,11 @@ testing::AssertionResult PtySession::waitFor(const std::function<bool()>& predic
     auto deadline = Clock::now() + timeout;
     IdleWatch watch;
     for (;;) {
-        if (predicate()) return testing::AssertionSuccess();
+        // A frame that is still arriving may show what is asked while the rest of it would
+        // take it away: the answer counts once the frame is whole. At the deadline the frame
+        // as it stands is the answer.
+        if (predicate() && (frameComplete(deadline) || Clock::now() >= deadline) && predicate())
+            return testing::AssertionSuccess();
         if (outputClosed_ && reap(false)) {
             return testing::AssertionFailure()
                    << "the program ended before showing " << what << "\n"
