@@ -67,7 +67,7 @@ ShellOutcome runShellReport(const ShellReport& request, sys::Printer& printer) {
     if (S_ISDIR(info.st_mode)) return fileFault("is a directory, not a save file");
     const crew::FixedTables tables = crew::fillTables();
     crew::CrewTable crewTable;
-    const crew::LoadResult loaded = crew::LoadSaveFile("", request.file, crewTable, tables);
+    const crew::LoadResult loaded = crew::LoadSaveFile("", request.file, crewTable);
     if (!loaded) return fileFault(loaded.failure);
 
     // The bomber line as the menu's reports read it back from the main window's caption.

@@ -303,21 +303,6 @@ std::vector<DirListing::Index> DirListing::filesMatching(const Pattern& pattern)
     return order;
 }
 
-std::vector<std::string> DirListing::fileNames(std::string_view patterns) const {
-    std::vector<std::string> names;
-    for (Index i : filesMatching(Pattern(patterns)))
-        names.emplace_back(file(i));
-    return names;
-}
-
-std::vector<std::string> DirListing::subdirNames() const {
-    std::vector<std::string> names;
-    names.reserve(subdirs_.size());
-    for (std::size_t i = 0; i < subdirs_.size(); ++i)
-        names.emplace_back(subdir(i));
-    return names;
-}
-
 DirListing listDirectory(const std::string& absPath) {
     DirListing listing;
     DirHandle handle = openDirectory(absPath);
@@ -356,11 +341,6 @@ bool directoryGone(const std::string& path) {
     struct stat st {};
     if (::stat(path.c_str(), &st) == 0) return !S_ISDIR(st.st_mode);
     return errno == ENOENT || errno == ENOTDIR || errno == ELOOP;
-}
-
-bool isRegularFile(const std::string& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 bool isLinkToNothing(const std::string& path) {

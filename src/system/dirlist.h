@@ -36,10 +36,6 @@ public:
     // The directory at `position` in list order.
     std::string_view subdir(std::size_t position) const { return view(subdirs_[position]); }
 
-    // Copies in list order, for callers that keep whole strings.
-    std::vector<std::string> fileNames(std::string_view patterns = "*") const;
-    std::vector<std::string> subdirNames() const;
-
 private:
     friend DirListing listDirectory(const std::string& absPath);
 
@@ -73,7 +69,6 @@ bool isDirectory(const std::string& path);  // after following links
 // looked at for another reason (too long, a directory on the way that may not be searched) is not
 // gone.
 bool directoryGone(const std::string& path);
-bool isRegularFile(const std::string& path);  // after following links
 // A symbolic link whose target does not exist: the lists do not show it, but it can be removed.
 bool isLinkToNothing(const std::string& path);
 

@@ -31,14 +31,6 @@ bool sameFile(const struct stat& a, const struct stat& b) {
 
 }  // namespace
 
-void deleteFile(const std::string& path) {
-    if (path.empty()) throw RuntimeError(err::FileNotFound);
-    // unlink never follows a final link and refuses directories itself (EISDIR), so there is no
-    // window between a check and the removal in which the entry could change.
-    if (::unlink(path.c_str()) == 0) return;
-    throwUnlinkError(errno);
-}
-
 DeleteTarget::DeleteTarget(const std::string& shownDir, const std::string& typed)
     : name_(lastPart(typed)) {
     const std::string shown = normalizePath("", shownDir);

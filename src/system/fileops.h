@@ -5,12 +5,6 @@
 
 namespace sys {
 
-// Removes exactly the named entry: a symbolic link is removed itself, never its target, and a
-// directory is refused with 75. Other failures carry the errno's number: 53 when it does not
-// exist, 76 when a directory part is not a directory, 70 when permission is lacking or the file
-// system is read-only.
-void deleteFile(const std::string& path);
-
 // A file chosen for deletion, pinned down before the user is asked about it. The name is looked
 // up once, here, by the rule the file dialog and Open use (the exact entry, else the first file
 // in list order that equals it ignoring ASCII case), except that a directory part of it that
@@ -36,7 +30,10 @@ public:
 
     // Removes the entry when it still names the file found: 53 when it is gone or now names
     // another file (removed and made again, or another put in its place), and then nothing is
-    // removed. Otherwise the errors of deleteFile.
+    // removed. A symbolic link is removed itself, never its target, and a directory is refused
+    // with 75. Other failures carry the errno's number: 53 when it does not exist, 76 when a
+    // directory part is not a directory, 70 when permission is lacking or the file system is
+    // read-only.
     void remove() const;
 
 private:

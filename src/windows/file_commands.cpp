@@ -51,8 +51,7 @@ void MainMenu::mnuOpen_Click() {
 }
 
 void MainMenu::openSaveFile(const std::string& dir, const std::string& fileName) {
-    const crew::LoadResult loaded =
-        crew::LoadSaveFile(dir, fileName, links_.crewTable, links_.tables);
+    const crew::LoadResult loaded = crew::LoadSaveFile(dir, fileName, links_.crewTable);
     if (!loaded) {
         app().msgBox(loaded.failure, forms::msgbox::OkOnly, "Open Error");
         return;

@@ -44,7 +44,7 @@ TEST(Samples, CommittedFilesAreWhatTheGeneratorMakes) {
 class SampleLoad : public ::testing::Test {
 protected:
     std::optional<std::string> load(const std::string& name) {
-        crew::LoadResult result = crew::LoadSaveFile(samplesDir(), name, table, tables);
+        crew::LoadResult result = crew::LoadSaveFile(samplesDir(), name, table);
         if (!result) messages.push_back(result.failure);
         return result.bomberName;
     }
@@ -87,9 +87,10 @@ TEST_F(SampleLoad, PrairieAndMarmalade) {
     ASSERT_EQ(load("PRAIRIE.BSG"), std::string("Prairie Owl\0\0\0\0\0", 16));
     for (int p = 1; p <= 10; ++p)
         EXPECT_FALSE(crew::InHospital(table(p))) << p;
-    EXPECT_EQ(crew::SkillText(crew::Piloting(table(4)), crew::Skill::Piloting),
+    EXPECT_EQ(crew::SkillText(crew::score(table(4), crew::Skill::Piloting), crew::Skill::Piloting),
               " 49 - Unqualified");
-    EXPECT_EQ(crew::SkillText(crew::Piloting(table(3)), crew::Skill::Piloting), " 50 - Good");
+    EXPECT_EQ(crew::SkillText(crew::score(table(3), crew::Skill::Piloting), crew::Skill::Piloting),
+              " 50 - Good");
 
     ASSERT_EQ(load("MARMALAD.BSG"), "Quiet Marmalade!");
     for (int p = 1; p <= 10; ++p) {

@@ -14,9 +14,10 @@
 
 namespace {
 
+// Removes `path` as Delete removes a file whose whole path was typed.
 int deleteError(const std::string& path) {
     try {
-        sys::deleteFile(path);
+        sys::DeleteTarget("/", path).remove();
     } catch (const sys::RuntimeError& e) {
         return e.number();
     }
