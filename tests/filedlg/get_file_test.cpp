@@ -381,10 +381,13 @@ TEST(GetFile, ATypedDirectoryTakesTheDriveListToTheInnermostPlaceHoldingIt) {
         EXPECT_EQ(f.driveShown(), "~              ");
     });
     for (const auto& [path, drive] : cases) {
-        f.backend.then([&] { f.dlg().txtFile.setFocus(); }).type(path).key(Key::Enter).then([&] {
-            f.expectAt(path);
-            EXPECT_EQ(f.driveShown(), drive) << path;
-        });
+        f.backend.then([&f] { f.dlg().txtFile.setFocus(); })
+            .type(path)
+            .key(Key::Enter)
+            .then([&f, &path = path, &drive = drive] {
+                f.expectAt(path);
+                EXPECT_EQ(f.driveShown(), drive) << path;
+            });
     }
     f.backend.key(Key::Escape);
     f.open();
