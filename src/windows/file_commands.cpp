@@ -1,4 +1,4 @@
-// File, Open and File, Delete.
+// The File menu's commands: Open, Delete, About and Exit.
 #include <new>
 #include <optional>
 #include <string>
@@ -10,6 +10,7 @@
 #include "forms/errors.h"
 #include "system/fileops.h"
 #include "text/cp437.h"
+#include "windows/about.h"
 #include "windows/main_menu.h"
 #include "windows/window_list.h"
 
@@ -88,6 +89,17 @@ void MainMenu::mnuDelete_Click() {
     }
     // The dialog stays loaded while hidden; its next showing must not list the file.
     filList.refresh();
+}
+
+void MainMenu::mnuAbout_Click() {
+    About& about = links_.windows.frmAbout;
+    about.cmdOK.setDefault(true);
+    about.cmdOK.setCancel(true);
+    about.show(forms::ShowMode::Modal);
+}
+
+void MainMenu::mnuExit_Click() {
+    app().end(0);
 }
 
 }  // namespace windows

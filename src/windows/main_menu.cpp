@@ -3,8 +3,6 @@
 #include "forms/application.h"
 #include "print/report.h"
 #include "text/cp437.h"
-#include "windows/about.h"
-#include "windows/window_list.h"
 
 namespace windows {
 
@@ -20,17 +18,6 @@ void MainMenu::design() {
 std::string MainMenu::bomberLine() const {
     const std::string& text = caption();
     return text::toCp437(std::string_view(text).substr(0, text.find('\0')));
-}
-
-void MainMenu::mnuAbout_Click() {
-    About& about = links_.windows.frmAbout;
-    about.cmdOK.setDefault(true);
-    about.cmdOK.setCancel(true);
-    about.show(forms::ShowMode::Modal);
-}
-
-void MainMenu::mnuExit_Click() {
-    app().end(0);
 }
 
 void MainMenu::mnuPageBreak_Click() {

@@ -39,7 +39,7 @@ public:
     // The menu as it shows, one item a line in its order (level 0 the bar, 1 a drop-down, 2 the
     // Active Crew submenu), each with what its Click runs.
     //
-    // File: Open and Delete are in file_commands.cpp, About and Exit in main_menu.cpp.
+    // File: every command is in file_commands.cpp.
     forms::MenuItem mnuFile{*this, "mnuFile", 0, "File"};
     forms::MenuItem mnuOpen{*this, "mnuOpen", 1, "Open", [this] { mnuOpen_Click(); }};
     forms::MenuItem mnuDelete{*this, "mnuDelete", 1, "Delete", [this] { mnuDelete_Click(); }};
@@ -82,12 +82,12 @@ private:
     // file_commands.cpp
     void mnuOpen_Click();
     void mnuDelete_Click();
+    void mnuAbout_Click();
+    void mnuExit_Click();
     // crew_views.cpp
     void viewPosition(int position);  // 1 Bombadier ... 10 Tail Gunner, as the submenu lists them
     void mnuHospital_Click();
     // main_menu.cpp
-    void mnuAbout_Click();
-    void mnuExit_Click();
     void mnuPrintActive_Click();
     void mnuPrintHospital_Click();
     void mnuPrintAll_Click();
