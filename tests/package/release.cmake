@@ -1,9 +1,10 @@
-# cmake -DVERSION=V -DCHANGELOG=FILE -DMANUAL=FILE -P release.cmake: the project's version has one
-# home (the CMake project); the package changelog's newest entry must be that version, and the
-# manual's .TH line must carry the version and the date of that entry. Every disagreement is named.
+# cmake -DVERSION=V -DCHANGELOG=FILE -DMANUAL=FILE -DMETAINFO=FILE -P release.cmake: the project's
+# version has one home (the CMake project); the package changelog's newest entry must be that
+# version, and the manual's .TH line and the AppStream metadata's newest release must carry the
+# version and the date of that entry. Every disagreement is named.
 cmake_minimum_required(VERSION 3.25)
 
-foreach(var VERSION CHANGELOG MANUAL)
+foreach(var VERSION CHANGELOG MANUAL METAINFO)
     if(NOT DEFINED ${var})
         message(FATAL_ERROR "release.cmake needs -D${var}=...")
     endif()
@@ -56,6 +57,19 @@ if(th MATCHES "^\\.TH Z38 1 \"?([^\" ]+)\"? \"Z38 Print Utility ([^\"]+)\"")
     endif()
 else()
     list(APPEND faults "${MANUAL}: no .TH line with a date and \"Z38 Print Utility VERSION\": ${th}")
+endif()
+
+# <release version="1.0" date="2026-12-21"/>: the first release listed is the newest.
+file(READ ${METAINFO} metainfo)
+if(metainfo MATCHES "<release version=\"([^\"]+)\" date=\"([^\"]+)\"")
+    if(NOT CMAKE_MATCH_1 STREQUAL VERSION)
+        list(APPEND faults "${METAINFO}: the newest release is version ${CMAKE_MATCH_1}, the project is ${VERSION}")
+    endif()
+    if(NOT CMAKE_MATCH_2 STREQUAL entry_date)
+        list(APPEND faults "${METAINFO}: the newest release is of ${CMAKE_MATCH_2}, the changelog's entry is of ${entry_date}")
+    endif()
+else()
+    list(APPEND faults "${METAINFO}: no <release version=... date=...> line")
 endif()
 
 # Each fault on a line of its own (FATAL_ERROR would wrap them), then the failure.
