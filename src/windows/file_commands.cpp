@@ -8,7 +8,9 @@
 #include "filedlg/get_file.h"
 #include "forms/application.h"
 #include "forms/errors.h"
+#include "system/dirlist.h"
 #include "system/fileops.h"
+#include "system/path.h"
 #include "text/cp437.h"
 #include "windows/about.h"
 #include "windows/main_menu.h"
@@ -66,13 +68,16 @@ void MainMenu::mnuDelete_Click() {
     // A link to nothing is removed as it stands, so the dialog takes one when it is typed.
     const Choice choice = chooseSaveFile(links_.windows.frmGetFile, "Delete", true);
     if (choice.fileName.empty()) return;
-    // The name is resolved once, before the question, from the text as typed: OK removes the
-    // file the user was asked about, never another that answers to the same name by then. The
-    // question names the entry as it is spelt on disk, and by its path when it does not lie in
-    // the directory the user was looking at. A directory part that several directories answer
-    // to in other cases is not guessed: nothing is asked and nothing removed.
-    const sys::DeleteTarget target(choice.shownDir, choice.typed);
-    if (!target.found()) {
+    // The file is pinned down once, before the question: OK removes the file the user was asked
+    // about, never another that answers to the same name by then. The question names the entry
+    // as it is spelt on disk, and by its path when it does not lie in the directory the user was
+    // looking at. A directory part of the text as typed that only several directories answer to
+    // in other cases was a guess of the dialog's: nothing is asked and nothing removed.
+    const std::string typedDirs = choice.typed.substr(0, choice.typed.rfind('/') + 1);
+    const bool guessed =
+        !typedDirs.empty() && !sys::resolveDirectoryWithoutGuessing(choice.shownDir, typedDirs);
+    const sys::DeleteTarget target(choice.shownDir, sys::joinPath(choice.dir, choice.fileName));
+    if (guessed || !target.found()) {
         app().msgBox(forms::standardText(forms::err::FileNotFound), forms::msgbox::OkOnly,
                      "Delete Error");
         filList.refresh();
