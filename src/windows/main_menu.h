@@ -7,7 +7,6 @@
 #include <string>
 
 #include "crew/crew_table.h"
-#include "crew/tables.h"
 #include "forms/form.h"
 #include "forms/menu.h"
 #include "print/report.h"
@@ -16,11 +15,10 @@ namespace windows {
 
 struct WindowList;
 
-// What the main window's commands reach: the crew table that Open fills, the fixed tables, the
-// other windows (window_list.h), and what a report is made from at the moment of printing.
+// What the main window's commands reach: the crew table that Open fills, the other windows
+// (window_list.h), and what a report is made from at the moment of printing.
 struct MainMenuLinks {
     crew::CrewTable& crewTable;
-    const crew::FixedTables& tables;
     const WindowList& windows;
     std::function<print::ReportInput()> reportInput;
 };
