@@ -20,6 +20,7 @@
 #include <cstring>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <system_error>
@@ -91,20 +92,31 @@ milliseconds remaining(Clock::time_point deadline) {
     return std::max(left, milliseconds{0});
 }
 
-// Whether process `pid` sleeps in a wait that only input or a signal can end: poll or ppoll
-// with no time limit. Read from /proc/PID/syscall ("7 fds nfds timeout ..."); a process that is
-// running, or in any other call, is not.
-bool waitsForInputOnly(pid_t pid) {
+// The system call process `pid` sleeps in and its first arguments, from /proc/PID/syscall
+// ("7 fds nfds timeout ..."); nothing when it is running or gone.
+struct Sleep {
+    long call = -1;
+    std::vector<std::uint64_t> args;
+};
+std::optional<Sleep> sleepOf(pid_t pid) {
     std::ifstream in("/proc/" + std::to_string(pid) + "/syscall");
     std::string number;
-    std::vector<std::uint64_t> args;
-    if (!(in >> number)) return false;
-    for (std::string word; args.size() < 4 && in >> word;)
-        args.push_back(std::strtoull(word.c_str(), nullptr, 0));
-    if (args.size() < 3) return false;
-    constexpr int kPoll = 7, kPpoll = 271;  // x86_64
-    if (number == std::to_string(kPoll)) return static_cast<std::int32_t>(args[2]) == -1;
-    if (number == std::to_string(kPpoll)) return args[2] == 0;  // no timespec
+    if (!(in >> number) || number == "running") return std::nullopt;
+    Sleep sleep;
+    sleep.call = std::strtol(number.c_str(), nullptr, 10);
+    for (std::string word; sleep.args.size() < 4 && in >> word;)
+        sleep.args.push_back(std::strtoull(word.c_str(), nullptr, 0));
+    return sleep;
+}
+
+// Whether process `pid` sleeps in a wait that only input or a signal can end: poll or ppoll
+// with no time limit. A process that is running, or in any other call, is not.
+bool waitsForInputOnly(pid_t pid) {
+    const std::optional<Sleep> sleep = sleepOf(pid);
+    if (!sleep || sleep->args.size() < 3) return false;
+    constexpr long kPoll = 7, kPpoll = 271;  // x86_64
+    if (sleep->call == kPoll) return static_cast<std::int32_t>(sleep->args[2]) == -1;
+    if (sleep->call == kPpoll) return sleep->args[2] == 0;  // no timespec
     return false;
 }
 
@@ -451,6 +463,19 @@ bool PtySession::idle() const {
                                            [](const auto& m) { return waitsForInputOnly(m.pid); });
 }
 
+bool PtySession::drawnOut() const {
+    if (!pendingInput_.empty() || exitStatus_) return false;
+    const std::vector<SessionMember> members = sessionMembers(pid_);
+    // A shell of the test's own reads its line, or waits for the job it started.
+    constexpr long kRead = 0, kWait4 = 61, kWaitid = 247;  // x86_64
+    return !members.empty() && std::all_of(members.begin(), members.end(), [](const auto& m) {
+        if (m.state == 'T' || m.state == 't') return true;  // stopped until a signal
+        if (waitsForInputOnly(m.pid)) return true;
+        const std::optional<Sleep> sleep = sleepOf(m.pid);
+        return sleep && (sleep->call == kRead || sleep->call == kWait4 || sleep->call == kWaitid);
+    });
+}
+
 bool PtySession::busy() const {
     const std::vector<SessionMember> members = sessionMembers(pid_);
     return std::any_of(members.begin(), members.end(),
@@ -466,9 +491,9 @@ bool PtySession::frameComplete(Clock::time_point deadline) {
             lastOutput = Clock::now();
             continue;
         }
-        // Idle first, then nothing left to read: the program was asleep with all of its output
-        // written, so the screen holds everything it drew.
-        if (idle() && !pump(milliseconds{0})) return true;
+        // Asleep first, then nothing left to read: the session was asleep with all of its
+        // output written, so the screen holds everything it drew.
+        if (drawnOut() && !pump(milliseconds{0})) return true;
         if (pendingInput_.empty() && Clock::now() - lastOutput >= quiet && !busy()) return true;
         if (Clock::now() >= deadline) return false;
         if (pump(std::min(remaining(deadline), milliseconds{10}))) lastOutput = Clock::now();

@@ -210,9 +210,9 @@ public:
     bool pump(std::chrono::milliseconds timeout);
     // Reads output until the frame being drawn is whole, or the deadline passes: everything the
     // test sent delivered, everything written read back, and every process of the program's
-    // session either asleep in a wait that only input or a signal ends (it cannot draw again
-    // until the test acts) or, when it waits for something else, silent and not running for
-    // kQuietFrame. True when the frame is whole; an ended program's last frame is whole.
+    // session either asleep where it cannot draw again until the test acts (drawnOut) or, when
+    // it waits for something else, silent and not running for kQuietFrame. True when the frame
+    // is whole; an ended program's last frame is whole.
     bool frameComplete(std::chrono::steady_clock::time_point deadline);
 
 private:
@@ -237,6 +237,9 @@ private:
     bool reap(bool block);
     // The idle state of kIdleLimit, as it stands now.
     bool idle() const;
+    // Whether every process of the program's session sleeps where it can write nothing more
+    // until the test acts: in a wait for input only, in a read, waiting for a child, or stopped.
+    bool drawnOut() const;
     // Whether a process of the program's session is running or waiting for a processor.
     bool busy() const;
     // Tracks how long the program has been idle; true once it has been for kIdleLimit.
