@@ -68,7 +68,9 @@ std::string nul(std::size_t count) {
     return std::string(count, '\0');
 }
 
-// Every score on a rating border; piloting and bombing either side of 50.
+// Every score on a border of the rating rule (RatingWord in src/crew/record.cpp), piloting and
+// bombing either side of the 50 they need to qualify. The samples test derives the borders from
+// the rule and fails when this crew or samples/README.md no longer sits on them.
 Crew prairieOwl() {
     Crew c;
     c[0] = {0, 0, {0, 20, 21, 40, 41, 50, 55}, "Amos Fennimore", 0, 0, 0};

@@ -19,7 +19,6 @@ Program::Program(forms::Backend& backend, sys::Printer& printer_, std::string st
       startDirectory(std::move(startDirectory_)),
       frmGetFile(app, startDirectory),
       frmMainMenu(app, {.crewTable = crewTable,
-                        .tables = tables,
                         .windows = windowList,
                         .reportInput = [this] { return reportInput(); }}),
       frmAbout(app),

@@ -57,8 +57,7 @@ struct LoadedSave {
 };
 
 // Loads the file named in `request` into `save`; a fault is the outcome's status and line.
-ShellOutcome loadForReport(const ShellReport& request, const crew::FixedTables& tables,
-                           LoadedSave& save) {
+ShellOutcome loadForReport(const ShellReport& request, LoadedSave& save) {
     ShellOutcome outcome;
     const auto fileFault = [&](const std::string& why) {
         outcome.status = 1;
@@ -70,7 +69,7 @@ ShellOutcome loadForReport(const ShellReport& request, const crew::FixedTables& 
         return fileFault(missing);
     }
     if (S_ISDIR(info.st_mode)) return fileFault("is a directory, not a save file");
-    const crew::LoadResult loaded = crew::LoadSaveFile("", request.file, save.crewTable, tables);
+    const crew::LoadResult loaded = crew::LoadSaveFile("", request.file, save.crewTable);
     if (!loaded) return fileFault(loaded.failure);
     const std::string caption = "BOMBER: " + text::fromCp437(*loaded.bomberName);
     save.bomberLine = text::toCp437(std::string_view(caption).substr(0, caption.find('\0')));
@@ -88,7 +87,7 @@ const crew::FixedTables& fixedTables() {
 ShellOutcome runShellReport(const ShellReport& request, sys::Printer& printer) {
     const crew::FixedTables& tables = fixedTables();
     LoadedSave save;
-    ShellOutcome outcome = loadForReport(request, tables, save);
+    ShellOutcome outcome = loadForReport(request, save);
     if (outcome.status != 0) return outcome;
     const crew::CrewTable& crewTable = save.crewTable;
 
@@ -130,7 +129,7 @@ ShellOutcome runShellReport(const ShellReport& request, sys::Printer& printer) {
 ShellOutcome runDataReport(const ShellReport& request, DataForm form, std::string& out) {
     const crew::FixedTables& tables = fixedTables();
     LoadedSave save;
-    ShellOutcome outcome = loadForReport(request, tables, save);
+    ShellOutcome outcome = loadForReport(request, save);
     if (outcome.status != 0) return outcome;
 
     std::vector<print::MemberData> crewMembers;

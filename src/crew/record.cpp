@@ -29,27 +29,6 @@ int Wounded(const CrewRecord& record) {
 int MissionsLeft(const CrewRecord& record) {
     return byteAt(record, MissionsLeftAt);
 }
-int Morale(const CrewRecord& record) {
-    return score(record, Skill::Morale);
-}
-int Health(const CrewRecord& record) {
-    return score(record, Skill::Health);
-}
-int Medical(const CrewRecord& record) {
-    return score(record, Skill::Medical);
-}
-int Gunnery(const CrewRecord& record) {
-    return score(record, Skill::Gunnery);
-}
-int Piloting(const CrewRecord& record) {
-    return score(record, Skill::Piloting);
-}
-int Bombing(const CrewRecord& record) {
-    return score(record, Skill::Bombing);
-}
-int Navigation(const CrewRecord& record) {
-    return score(record, Skill::Navigation);
-}
 int Medals(const CrewRecord& record) {
     return byteAt(record, MedalsAt);
 }

@@ -12,16 +12,9 @@ namespace crew {
 
 using CrewRecord = std::string;  // bytes of one slot (46, or 42 for slot 20)
 
-// The byte fields, 0..255.
+// The byte fields, 0..255 (the seven scores through score, below).
 int Wounded(const CrewRecord& record);
 int MissionsLeft(const CrewRecord& record);
-int Morale(const CrewRecord& record);
-int Health(const CrewRecord& record);
-int Medical(const CrewRecord& record);
-int Gunnery(const CrewRecord& record);
-int Piloting(const CrewRecord& record);
-int Bombing(const CrewRecord& record);
-int Navigation(const CrewRecord& record);
 int Medals(const CrewRecord& record);
 int Rank(const CrewRecord& record);
 int Missions(const CrewRecord& record);

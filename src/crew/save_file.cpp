@@ -34,6 +34,12 @@ private:
     int fd_;
 };
 
+// Whether the bytes are a save image: exactly 1214 of them, starting with the signature in
+// exactly this case.
+bool isSaveImage(const SaveImage& image) {
+    return image.size() == SaveImageSize && image.starts_with(SaveSignature);
+}
+
 // Why a file could not be read, as the user is told.
 std::string errnoText(int errnoValue) {
     return sys::standardText(sys::errorNumberFromErrno(errnoValue));
@@ -47,10 +53,6 @@ std::string BomberName(const SaveImage& image) {
         name[i] = image[BomberNameAt + i];
     }
     return name;
-}
-
-bool isSaveImage(const SaveImage& image) {
-    return image.size() == SaveImageSize && image.starts_with(SaveSignature);
 }
 
 bool ReadSaveImage(const SaveImage& image, CrewTable& table) {
@@ -70,8 +72,8 @@ LoadResult loadSaveImage(const SaveImage& image, CrewTable& table) {
     return {.bomberName = BomberName(image), .failure = {}};
 }
 
-LoadResult LoadSaveFile(const std::string& directory, const std::string& fileName, CrewTable& table,
-                        const FixedTables& /*t*/) {
+LoadResult LoadSaveFile(const std::string& directory, const std::string& fileName,
+                        CrewTable& table) {
     const auto fail = [](std::string text) {
         return LoadResult{.bomberName = std::nullopt, .failure = std::move(text)};
     };

@@ -8,7 +8,6 @@
 #include <string_view>
 
 #include "crew/crew_table.h"
-#include "crew/tables.h"
 
 namespace crew {
 
@@ -22,10 +21,6 @@ inline constexpr const char* NotASaveFileText = "Not a Z38 Save File!";
 
 // The 16 bytes of the bomber's name, fill bytes included; missing bytes read as NUL.
 std::string BomberName(const SaveImage& image);
-
-// Whether the bytes are a save image: exactly 1214 of them, starting with the signature in
-// exactly this case.
-bool isSaveImage(const SaveImage& image);
 
 // Slices a save image into a new crew table and replaces `table` with it. Returns false and
 // leaves `table` alone when the bytes are not a save image.
@@ -46,7 +41,7 @@ LoadResult loadSaveImage(const SaveImage& image, CrewTable& table);
 // Loads the named file into `table` (replaced whole on success, untouched on failure). The name
 // is looked up as the file dialog shows names, so a name typed in another case still finds its
 // file.
-LoadResult LoadSaveFile(const std::string& directory, const std::string& fileName, CrewTable& table,
-                        const FixedTables& t);
+LoadResult LoadSaveFile(const std::string& directory, const std::string& fileName,
+                        CrewTable& table);
 
 }  // namespace crew

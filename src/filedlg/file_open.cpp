@@ -32,6 +32,8 @@ void FileOpen(GetFile& form, FileRequest& request) {
         forms::TextBox& txtFile = form.txtFile;
         txtFile.setText(request.fileName.empty() ? filList.pattern()
                                                  : text::upperAscii(request.fileName));
+        form.acceptLinksToNothing(request.linksToNothing);
+        (void)form.takeTypedName();  // left by a showing that ended otherwise
         form.cmdOK.setDefault(true);
         form.cmdCancel.setCancel(true);
 
@@ -55,8 +57,12 @@ void FileOpen(GetFile& form, FileRequest& request) {
         }
         form.show(forms::ShowMode::Modal);
 
+        form.acceptLinksToNothing(false);
+        const std::optional<GetFile::TypedName> typed = form.takeTypedName();
         if (form.takeAccepted()) {
             request.cancelled = false;
+            request.typedName = typed ? typed->text : txtFile.text();
+            request.shownPath = typed ? typed->shownPath : filList.path();
             // A name typed with a directory part (an absolute path into the open directory,
             // say) would be joined with the directory a second time: only its last part is the
             // file's name.

@@ -22,7 +22,15 @@ struct FileRequest {
     std::string title{};        // the previous caption when empty
     int foreColor = 0;
     int backColor = 7;
-    int reserved = 0;       // taken and never read
+    int reserved = 0;  // taken and never read
+    // In: a name that is a symbolic link to nothing is accepted as typed, for a command that
+    // works on the link itself (Delete); the lists never show such a link.
+    bool linksToNothing = false;
+    // Out, after an accepted choice: the text box's text as the user wrote it, directory parts
+    // and all, and the directory the dialog showed when that text was given (where a typed
+    // directory part starts), before the lists moved to the chosen file's directory.
+    std::string typedName{};
+    std::string shownPath{};
     bool cancelled = true;  // out: false after an accepted choice
 };
 

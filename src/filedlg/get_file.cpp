@@ -2,6 +2,7 @@
 
 #include <new>
 #include <string>
+#include <utility>
 
 #include "filedlg/file_open.h"
 #include "forms/application.h"
@@ -12,6 +13,22 @@
 #include "text/utf8.h"
 
 namespace filedlg {
+namespace {
+
+// Empties a slot when the scope that filled it ends, however it ends.
+template <typename T>
+class Forget {
+public:
+    explicit Forget(std::optional<T>& slot) : slot_(slot) {}
+    Forget(const Forget&) = delete;
+    Forget& operator=(const Forget&) = delete;
+    ~Forget() { slot_.reset(); }
+
+private:
+    std::optional<T>& slot_;
+};
+
+}  // namespace
 
 GetFile::GetFile(forms::Application& app, std::string startDirectory)
     : Form(app, "frmGetFile"), startDirectory_(std::move(startDirectory)) {
@@ -136,9 +153,14 @@ void GetFile::filList_PathChange() {
 }
 
 void GetFile::acceptFile() {
+    typedName_ = std::exchange(pendingName_, std::nullopt);
     txtFile.setFocus();
     setVisible(false);
     cmdCancel.setTag(std::string(AcceptedTag));
+}
+
+std::optional<GetFile::TypedName> GetFile::takeTypedName() {
+    return std::exchange(typedName_, std::nullopt);
 }
 
 bool GetFile::takeAccepted() {
@@ -177,11 +199,15 @@ void GetFile::cmdOK_Click() {
                 return;
             }
             const std::string oldPattern = filList.pattern();
+            // Kept for the accept step only while this text is being looked at.
+            pendingName_ = TypedName{txtFile.text(), filList.path()};
+            const Forget forget{pendingName_};
             filList.setFileName(txtFile.text());
             if (!visible()) return;
             const std::string typed = txtFile.text();
             if (typed.find_first_of("*?") == std::string::npos) {
-                if (saveMode()) {
+                if (saveMode() || (linksToNothing_ && sys::isLinkToNothing(sys::joinPath(
+                                                          filList.path(), sys::lastPart(typed))))) {
                     acceptFile();
                     return;
                 }

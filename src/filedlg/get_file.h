@@ -52,6 +52,16 @@ public:
     bool saveMode() const { return tag().find(SaveModeTag) != std::string::npos; }
     // Whether the showing that just ended accepted a file; the mark is cleared for the next.
     bool takeAccepted();
+    // The name OK last took from the text box, as typed, and the directory shown then, before
+    // the name's directory parts moved the lists and a file found put its own name in the box;
+    // cleared by the call.
+    struct TypedName {
+        std::string text;
+        std::string shownPath;
+    };
+    std::optional<TypedName> takeTypedName();
+    // Whether OK accepts a typed name that is a symbolic link to nothing.
+    void acceptLinksToNothing(bool accept) { linksToNothing_ = accept; }
 
 protected:
     void design() override;
@@ -74,6 +84,9 @@ private:
     void trapped(const std::function<void()>& body, const std::function<void()>& recovery);
 
     const std::string startDirectory_;
+    std::optional<TypedName> typedName_;
+    std::optional<TypedName> pendingName_;
+    bool linksToNothing_ = false;
     forms::DirectoryView reader_;
 };
 

@@ -25,8 +25,11 @@ int cellsOf(std::string_view s) {
 // --- Items ---
 // Captions and check marks are properties of the item; unloading its form restores the design.
 
-MenuItem::MenuItem(Form& form, std::string name, int level, std::string caption)
-    : Control(form, std::move(name)), level_(level), caption_(properties(), std::move(caption)) {}
+MenuItem::MenuItem(Form& form, std::string name, int level, std::string caption, Handler click)
+    : Control(form, std::move(name)),
+      onClick(std::move(click)),
+      level_(level),
+      caption_(properties(), std::move(caption)) {}
 
 const std::string& MenuItem::caption() const {
     return caption_.get();

@@ -12,8 +12,9 @@ namespace forms {
 
 class MenuItem : public Control {
 public:
-    // A caption of "-" makes a separator line.
-    MenuItem(Form& form, std::string name, int level, std::string caption);
+    // A caption of "-" makes a separator line. `click` is the Click handler, given where the
+    // item is declared so that a menu reads as one list of what it shows and what each entry does.
+    MenuItem(Form& form, std::string name, int level, std::string caption, Handler click = {});
     int level() const { return level_; }
     bool separator() const { return caption_.designDefault() == "-"; }
     const std::string& caption() const;

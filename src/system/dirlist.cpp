@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <span>
 
 #include "system/error.h"
@@ -302,21 +303,6 @@ std::vector<DirListing::Index> DirListing::filesMatching(const Pattern& pattern)
     return order;
 }
 
-std::vector<std::string> DirListing::fileNames(std::string_view patterns) const {
-    std::vector<std::string> names;
-    for (Index i : filesMatching(Pattern(patterns)))
-        names.emplace_back(file(i));
-    return names;
-}
-
-std::vector<std::string> DirListing::subdirNames() const {
-    std::vector<std::string> names;
-    names.reserve(subdirs_.size());
-    for (std::size_t i = 0; i < subdirs_.size(); ++i)
-        names.emplace_back(subdir(i));
-    return names;
-}
-
 DirListing listDirectory(const std::string& absPath) {
     DirListing listing;
     DirHandle handle = openDirectory(absPath);
@@ -357,9 +343,10 @@ bool directoryGone(const std::string& path) {
     return errno == ENOENT || errno == ENOTDIR || errno == ELOOP;
 }
 
-bool isRegularFile(const std::string& path) {
+bool isLinkToNothing(const std::string& path) {
     struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return false;
+    return ::stat(path.c_str(), &st) != 0 && errno == ENOENT;
 }
 
 CaseFoldedMatches caseFoldedFiles(int dirFd, std::string_view name) {
@@ -393,7 +380,12 @@ std::string resolveName(const std::string& dir, const std::string& name) {
     return joinPath(where, match);
 }
 
-std::string resolveDirectory(const std::string& base, const std::string& typed) {
+namespace {
+
+// The walk of resolveDirectory; with `refuseGuesses` a part that only several directories
+// answer to ignoring case ends it with nothing.
+std::optional<std::string> walkDirectories(const std::string& base, const std::string& typed,
+                                           bool refuseGuesses) {
     std::string current = typed.starts_with('/') ? std::string("/") : normalizePath("", base);
     std::size_t pos = 0;
     while (pos <= typed.size()) {
@@ -411,10 +403,27 @@ std::string resolveDirectory(const std::string& base, const std::string& typed) 
             current = std::move(exact);
             continue;
         }
-        std::string match = firstCaseFoldedMatch(current, part, Kind::Directory);
-        current = joinPath(current, match.empty() ? part : match);
+        CaseFoldedMatches matches;
+        try {
+            DirHandle handle = openDirectory(current);
+            matches = caseFoldedMatches(handle.get(), part, Kind::Directory);
+        } catch (const RuntimeError&) {
+        }
+        if (refuseGuesses && matches.count > 1) return std::nullopt;
+        current = joinPath(current, matches.count == 0 ? part : matches.first);
     }
     return current;
+}
+
+}  // namespace
+
+std::string resolveDirectory(const std::string& base, const std::string& typed) {
+    return *walkDirectories(base, typed, false);
+}
+
+std::optional<std::string> resolveDirectoryWithoutGuessing(const std::string& base,
+                                                           const std::string& typed) {
+    return walkDirectories(base, typed, true);
 }
 
 }  // namespace sys

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,10 +35,6 @@ public:
     std::size_t subdirCount() const { return subdirs_.size(); }
     // The directory at `position` in list order.
     std::string_view subdir(std::size_t position) const { return view(subdirs_[position]); }
-
-    // Copies in list order, for callers that keep whole strings.
-    std::vector<std::string> fileNames(std::string_view patterns = "*") const;
-    std::vector<std::string> subdirNames() const;
 
 private:
     friend DirListing listDirectory(const std::string& absPath);
@@ -72,7 +69,8 @@ bool isDirectory(const std::string& path);  // after following links
 // looked at for another reason (too long, a directory on the way that may not be searched) is not
 // gone.
 bool directoryGone(const std::string& path);
-bool isRegularFile(const std::string& path);  // after following links
+// A symbolic link whose target does not exist: the lists do not show it, but it can be removed.
+bool isLinkToNothing(const std::string& path);
 
 // The files of an open directory that answer to one name ignoring ASCII case and that the file
 // list would show (regular, not hidden): how many there are and the first in list order.
@@ -96,5 +94,10 @@ std::string resolveName(const std::string& dir, const std::string& name);
 // are entered only by their exact name. A part that matches nothing is kept as typed, so the
 // caller's listing of the result reports 76. Returns the normalised absolute path.
 std::string resolveDirectory(const std::string& base, const std::string& typed);
+// The same walk for a command that must not guess: a part that is no entry's exact name and
+// that several directories answer to ignoring case ("DIRA" beside "Dira" and "dIRA") gives
+// nothing.
+std::optional<std::string> resolveDirectoryWithoutGuessing(const std::string& base,
+                                                           const std::string& typed);
 
 }  // namespace sys

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <optional>
 
 #include "system/dirlist.h"
 #include "system/error.h"
@@ -30,20 +31,29 @@ bool sameFile(const struct stat& a, const struct stat& b) {
 
 }  // namespace
 
-void deleteFile(const std::string& path) {
-    if (path.empty()) throw RuntimeError(err::FileNotFound);
-    // unlink never follows a final link and refuses directories itself (EISDIR), so there is no
-    // window between a check and the removal in which the entry could change.
-    if (::unlink(path.c_str()) == 0) return;
-    throwUnlinkError(errno);
+DeleteTarget::DeleteTarget(const std::string& shownDir, const std::string& typed)
+    : name_(lastPart(typed)) {
+    const std::string shown = normalizePath("", shownDir);
+    std::string where = shown;
+    if (const std::size_t slash = typed.rfind('/'); slash != std::string::npos) {
+        const std::optional<std::string> dir =
+            resolveDirectoryWithoutGuessing(shown, typed.substr(0, slash + 1));
+        if (!dir) {
+            asked_ = typed;
+            return;
+        }
+        where = *dir;
+    }
+    lookUp(where);
+    if (where == shown)
+        asked_ = name_;
+    else if (isAtOrBelow(where, shown))
+        asked_ = joinPath(where.substr(shown == "/" ? 1 : shown.size() + 1), name_);
+    else
+        asked_ = joinPath(where, name_);
 }
 
-DeleteTarget::DeleteTarget(const std::string& dir, const std::string& name) : name_(name) {
-    std::string where = dir;
-    if (const std::size_t slash = name.rfind('/'); slash != std::string::npos) {
-        where = resolveDirectory(dir, name.substr(0, slash + 1));
-        name_ = name.substr(slash + 1);
-    }
+void DeleteTarget::lookUp(const std::string& where) {
     if (name_.empty()) return;
     // O_PATH asks for no read permission: a directory the user may write but not list still
     // lets its files be removed, as unlink would.
@@ -61,7 +71,6 @@ DeleteTarget::DeleteTarget(const std::string& dir, const std::string& name) : na
         const CaseFoldedMatches matches = caseFoldedFiles(dirFd_, name_);
         if (matches.count == 0) return;
         name_ = matches.first;
-        ambiguous_ = matches.count > 1;
     }
     fileFd_ = ::openat(dirFd_, name_.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
     if (fileFd_ < 0 && errno != ENOENT) error_ = errorNumberFromErrno(errno);
@@ -70,6 +79,10 @@ DeleteTarget::DeleteTarget(const std::string& dir, const std::string& name) : na
 DeleteTarget::~DeleteTarget() {
     if (fileFd_ >= 0) ::close(fileFd_);
     if (dirFd_ >= 0) ::close(dirFd_);
+}
+
+bool DeleteTarget::found() const {
+    return fileFd_ >= 0 || (error_ != 0 && error_ != err::FileNotFound);
 }
 
 void DeleteTarget::remove() const {

@@ -1,19 +1,11 @@
-// File, About and the View commands that show the crew.
+// The View commands that show the crew: a position's status window and the hospital.
 #include "crew/crew_table.h"
-#include "windows/about.h"
 #include "windows/crew_stat.h"
 #include "windows/hospital.h"
 #include "windows/main_menu.h"
 #include "windows/window_list.h"
 
 namespace windows {
-
-void MainMenu::mnuAbout_Click() {
-    About& about = links_.windows.frmAbout;
-    about.cmdOK.setDefault(true);
-    about.cmdOK.setCancel(true);
-    about.show(forms::ShowMode::Modal);
-}
 
 void MainMenu::viewPosition(int position) {
     links_.windows.frmCrewStat.ShowCrewStatus(position, crew::CrewView);

@@ -1,4 +1,4 @@
-// File, Open and File, Delete.
+// The File menu's commands: Open, Delete, About and Exit.
 #include <new>
 #include <optional>
 #include <string>
@@ -8,41 +8,53 @@
 #include "filedlg/get_file.h"
 #include "forms/application.h"
 #include "forms/errors.h"
+#include "system/dirlist.h"
 #include "system/fileops.h"
 #include "system/path.h"
 #include "text/cp437.h"
+#include "windows/about.h"
 #include "windows/main_menu.h"
 #include "windows/window_list.h"
 
 namespace windows {
 namespace {
 
-// Asks for a save file; "" when nothing was chosen. An error the dialog passes back is shown
-// under the command's title and ends the command as a cancelled dialog would.
-std::string chooseSaveFile(filedlg::GetFile& dialog, const std::string& title, std::string& dir) {
-    filedlg::FileRequest request{
-        .filePattern = "*.BSG", .title = title, .foreColor = 0, .backColor = 7};
+// The file the user chose: its name and directory as the dialog resolved them, and the text
+// as typed with the directory the dialog showed when it was typed.
+struct Choice {
+    std::string fileName;  // "" when nothing was chosen
+    std::string dir;
+    std::string typed;
+    std::string shownDir;
+};
+
+// Asks for a save file. An error the dialog passes back is shown under the command's title and
+// ends the command as a cancelled dialog would.
+Choice chooseSaveFile(filedlg::GetFile& dialog, const std::string& title,
+                      bool linksToNothing = false) {
+    filedlg::FileRequest request{.filePattern = "*.BSG",
+                                 .title = title,
+                                 .foreColor = 0,
+                                 .backColor = 7,
+                                 .linksToNothing = linksToNothing};
     const auto number = forms::trapError([&] { filedlg::FileOpen(dialog, request); });
     if (number) {
         dialog.app().msgBox(forms::standardText(*number), forms::msgbox::OkOnly, title);
         return {};
     }
-    dir = request.dirPath;
-    return request.fileName;
+    return {request.fileName, request.dirPath, request.typedName, request.shownPath};
 }
 
 }  // namespace
 
 void MainMenu::mnuOpen_Click() {
-    std::string dir;
-    const std::string fileName = chooseSaveFile(links_.windows.frmGetFile, "Open", dir);
-    if (fileName.empty()) return;
-    openSaveFile(dir, fileName);
+    const Choice choice = chooseSaveFile(links_.windows.frmGetFile, "Open");
+    if (choice.fileName.empty()) return;
+    openSaveFile(choice.dir, choice.fileName);
 }
 
 void MainMenu::openSaveFile(const std::string& dir, const std::string& fileName) {
-    const crew::LoadResult loaded =
-        crew::LoadSaveFile(dir, fileName, links_.crewTable, links_.tables);
+    const crew::LoadResult loaded = crew::LoadSaveFile(dir, fileName, links_.crewTable);
     if (!loaded) {
         app().msgBox(loaded.failure, forms::msgbox::OkOnly, "Open Error");
         return;
@@ -52,17 +64,27 @@ void MainMenu::openSaveFile(const std::string& dir, const std::string& fileName)
 }
 
 void MainMenu::mnuDelete_Click() {
-    std::string dir;
-    const std::string fileName = chooseSaveFile(links_.windows.frmGetFile, "Delete", dir);
-    if (fileName.empty()) return;
-    // The name is resolved once, before the question: OK removes the file the user was asked
-    // about, never another that answers to the same name by then. When the entry found is spelt
-    // otherwise than the name the dialog returned (typed in another case, or the highlighted
-    // file gone and a namesake in another case left), the question names the entry on disk.
-    const sys::DeleteTarget target(dir, fileName);
-    const std::string& asked = target.name() != sys::lastPart(fileName) ? target.name() : fileName;
+    forms::FileListBox& filList = links_.windows.frmGetFile.filList;
+    // A link to nothing is removed as it stands, so the dialog takes one when it is typed.
+    const Choice choice = chooseSaveFile(links_.windows.frmGetFile, "Delete", true);
+    if (choice.fileName.empty()) return;
+    // The file is pinned down once, before the question: OK removes the file the user was asked
+    // about, never another that answers to the same name by then. The question names the entry
+    // as it is spelt on disk, and by its path when it does not lie in the directory the user was
+    // looking at. A directory part of the text as typed that only several directories answer to
+    // in other cases was a guess of the dialog's: nothing is asked and nothing removed.
+    const std::string typedDirs = choice.typed.substr(0, choice.typed.rfind('/') + 1);
+    const bool guessed =
+        !typedDirs.empty() && !sys::resolveDirectoryWithoutGuessing(choice.shownDir, typedDirs);
+    const sys::DeleteTarget target(choice.shownDir, sys::joinPath(choice.dir, choice.fileName));
+    if (guessed || !target.found()) {
+        app().msgBox(forms::standardText(forms::err::FileNotFound), forms::msgbox::OkOnly,
+                     "Delete Error");
+        filList.refresh();
+        return;
+    }
     const int answer =
-        app().msgBox("Do you want to Delete " + asked + "?",
+        app().msgBox("Do you want to Delete " + target.askedName() + "?",
                      forms::msgbox::OkCancel | forms::msgbox::DefaultButton2, "WARNING!");
     if (answer != forms::msgbox::Ok) return;
     try {
@@ -71,7 +93,18 @@ void MainMenu::mnuDelete_Click() {
         app().msgBox(forms::standardText(e.number()), forms::msgbox::OkOnly, "Delete Error");
     }
     // The dialog stays loaded while hidden; its next showing must not list the file.
-    links_.windows.frmGetFile.filList.refresh();
+    filList.refresh();
+}
+
+void MainMenu::mnuAbout_Click() {
+    About& about = links_.windows.frmAbout;
+    about.cmdOK.setDefault(true);
+    about.cmdOK.setCancel(true);
+    about.show(forms::ShowMode::Modal);
+}
+
+void MainMenu::mnuExit_Click() {
+    app().end(0);
 }
 
 }  // namespace windows

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -44,7 +45,7 @@ TEST(Samples, CommittedFilesAreWhatTheGeneratorMakes) {
 class SampleLoad : public ::testing::Test {
 protected:
     std::optional<std::string> load(const std::string& name) {
-        crew::LoadResult result = crew::LoadSaveFile(samplesDir(), name, table, tables);
+        crew::LoadResult result = crew::LoadSaveFile(samplesDir(), name, table);
         if (!result) messages.push_back(result.failure);
         return result.bomberName;
     }
@@ -87,9 +88,10 @@ TEST_F(SampleLoad, PrairieAndMarmalade) {
     ASSERT_EQ(load("PRAIRIE.BSG"), std::string("Prairie Owl\0\0\0\0\0", 16));
     for (int p = 1; p <= 10; ++p)
         EXPECT_FALSE(crew::InHospital(table(p))) << p;
-    EXPECT_EQ(crew::SkillText(crew::Piloting(table(4)), crew::Skill::Piloting),
+    EXPECT_EQ(crew::SkillText(crew::score(table(4), crew::Skill::Piloting), crew::Skill::Piloting),
               " 49 - Unqualified");
-    EXPECT_EQ(crew::SkillText(crew::Piloting(table(3)), crew::Skill::Piloting), " 50 - Good");
+    EXPECT_EQ(crew::SkillText(crew::score(table(3), crew::Skill::Piloting), crew::Skill::Piloting),
+              " 50 - Good");
 
     ASSERT_EQ(load("MARMALAD.BSG"), "Quiet Marmalade!");
     for (int p = 1; p <= 10; ++p) {
@@ -98,6 +100,60 @@ TEST_F(SampleLoad, PrairieAndMarmalade) {
     EXPECT_EQ(crew::rankText(crew::Rank(table(1)), tables), "Rank 10");
     EXPECT_EQ(crew::rankText(crew::Rank(table(20)), tables), "Rank 12");
     EXPECT_TRUE(messages.empty());
+}
+
+// The rating rule, not the sample's notes, says where the borders lie: both sides of every change
+// of rating word, the lowest and highest byte, and both sides of the qualification that piloting
+// and bombing need. PRAIRIE.BSG must sit on each of them, and samples/README.md must name them,
+// so that a change of the rule shows up here rather than leaving the sample and its notes stale.
+TEST_F(SampleLoad, PrairieSitsOnEveryBorderOfTheRatingRuleAndItsNotesNameThem) {
+    std::set<int> borders = {0, 255};
+    for (int v = 1; v <= 255; ++v) {
+        if (crew::RatingWord(v) != crew::RatingWord(v - 1)) borders.insert({v - 1, v});
+    }
+    int qualified = -1;
+    for (int v = 0; v <= 255 && qualified < 0; ++v) {
+        if (crew::SkillText(v, crew::Skill::Piloting).find("Unqualified") == std::string::npos)
+            qualified = v;
+    }
+    ASSERT_GT(qualified, 0);
+
+    ASSERT_TRUE(load("PRAIRIE.BSG"));
+    std::set<int> scores;
+    std::set<int> pilotingAndBombing;
+    for (int p = 1; p <= 10; ++p) {
+        for (int f = 0; f <= static_cast<int>(crew::Skill::Navigation); ++f)
+            scores.insert(crew::score(table(p), static_cast<crew::Skill>(f)));
+        for (crew::Skill f : {crew::Skill::Piloting, crew::Skill::Bombing})
+            pilotingAndBombing.insert(crew::score(table(p), f));
+    }
+    for (int b : borders)
+        EXPECT_TRUE(scores.contains(b)) << "no score of " << b << " in PRAIRIE.BSG";
+    EXPECT_TRUE(pilotingAndBombing.contains(qualified - 1) &&
+                pilotingAndBombing.contains(qualified))
+        << "piloting and bombing miss one side of " << qualified;
+
+    // "... a rating border somewhere in the crew: 0, 20, 21, ... and 255."
+    const std::string notes = readFile(samplesDir() + "/README.md");
+    const std::string lead = "rating border somewhere in the crew:";
+    const std::size_t at = notes.find(lead);
+    ASSERT_NE(at, std::string::npos) << "samples/README.md no longer lists the borders";
+    std::string listed = notes.substr(at + lead.size(), notes.find('.', at) - at - lead.size());
+    std::set<int> named;
+    for (std::size_t i = 0; i < listed.size();) {
+        if (std::isdigit(static_cast<unsigned char>(listed[i])) == 0) {
+            ++i;
+            continue;
+        }
+        std::size_t end = i;
+        while (end < listed.size() && std::isdigit(static_cast<unsigned char>(listed[end])) != 0)
+            ++end;
+        named.insert(std::stoi(listed.substr(i, end - i)));
+        i = end;
+    }
+    EXPECT_EQ(named, borders) << "samples/README.md names other borders than the rule has";
+    EXPECT_NE(notes.find("both sides of " + std::to_string(qualified)), std::string::npos)
+        << "samples/README.md no longer says where piloting and bombing qualify";
 }
 
 }  // namespace

@@ -27,7 +27,7 @@ crew::SaveImage makeImage(std::size_t length = crew::SaveImageSize) {
 class LoadSaveFileTest : public ::testing::Test {
 protected:
     std::optional<std::string> load(const std::string& name) {
-        crew::LoadResult result = crew::LoadSaveFile(dir.path(), name, table, tables);
+        crew::LoadResult result = crew::LoadSaveFile(dir.path(), name, table);
         if (!result) messages.push_back(result.failure);
         return result.bomberName;
     }
@@ -136,7 +136,7 @@ TEST_F(LoadSaveFileTest, ReadOnlyFileLoadsAndIsLeftUnchanged) {
 TEST_F(LoadSaveFileTest, NameTypedInAnotherCaseAndTrailingSlashFindTheFile) {
     dir.write("HERON.BSG", makeImage());
     EXPECT_TRUE(load("heron.bsg").has_value());
-    EXPECT_TRUE(crew::LoadSaveFile(dir.path() + "/", "HERON.BSG", table, tables));
+    EXPECT_TRUE(crew::LoadSaveFile(dir.path() + "/", "HERON.BSG", table));
     EXPECT_TRUE(messages.empty());
 }
 

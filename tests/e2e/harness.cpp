@@ -20,6 +20,7 @@
 #include <cstring>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <system_error>
@@ -95,27 +96,43 @@ milliseconds remaining(Clock::time_point deadline) {
     return std::max(left, milliseconds{0});
 }
 
-// Whether process `pid` sleeps in a wait that only input or a signal can end: poll or ppoll
-// with no time limit. Read from /proc/PID/syscall ("7 fds nfds timeout ..."); a process that is
-// running, or in any other call, is not.
-bool waitsForInputOnly(pid_t pid) {
+// The system call process `pid` sleeps in and its first arguments, from /proc/PID/syscall
+// ("7 fds nfds timeout ..."); nothing when it is running or gone.
+struct Sleep {
+    long call = -1;
+    std::vector<std::uint64_t> args;
+};
+std::optional<Sleep> sleepOf(pid_t pid) {
     std::ifstream in("/proc/" + std::to_string(pid) + "/syscall");
     std::string number;
-    std::vector<std::uint64_t> args;
-    if (!(in >> number)) return false;
-    for (std::string word; args.size() < 4 && in >> word;)
-        args.push_back(std::strtoull(word.c_str(), nullptr, 0));
-    if (args.size() < 3) return false;
-    constexpr int kPoll = 7, kPpoll = 271;  // x86_64
-    if (number == std::to_string(kPoll)) return static_cast<std::int32_t>(args[2]) == -1;
-    if (number == std::to_string(kPpoll)) return args[2] == 0;  // no timespec
+    if (!(in >> number) || number == "running") return std::nullopt;
+    Sleep sleep;
+    sleep.call = std::strtol(number.c_str(), nullptr, 10);
+    for (std::string word; sleep.args.size() < 4 && in >> word;)
+        sleep.args.push_back(std::strtoull(word.c_str(), nullptr, 0));
+    return sleep;
+}
+
+// Whether process `pid` sleeps in a wait that only input or a signal can end: poll or ppoll
+// with no time limit. A process that is running, or in any other call, is not.
+bool waitsForInputOnly(pid_t pid) {
+    const std::optional<Sleep> sleep = sleepOf(pid);
+    if (!sleep || sleep->args.size() < 3) return false;
+    constexpr long kPoll = 7, kPpoll = 271;  // x86_64
+    if (sleep->call == kPoll) return static_cast<std::int32_t>(sleep->args[2]) == -1;
+    if (sleep->call == kPpoll) return sleep->args[2] == 0;  // no timespec
     return false;
 }
 
+struct SessionMember {
+    pid_t pid = 0;
+    char state = '?';  // R running or runnable, S asleep, ...
+};
+
 // The processes of session `sid` (the program and whatever it started), from /proc/PID/stat:
 // "pid (comm) state ppid pgrp session ...".
-std::vector<pid_t> sessionMembers(pid_t sid) {
-    std::vector<pid_t> members;
+std::vector<SessionMember> sessionMembers(pid_t sid) {
+    std::vector<SessionMember> members;
     const std::unique_ptr<DIR, int (*)(DIR*)> proc(opendir("/proc"), closedir);
     if (!proc) return members;
     while (const dirent* entry = readdir(proc.get())) {
@@ -133,7 +150,7 @@ std::vector<pid_t> sessionMembers(pid_t sid) {
         std::string state;
         long ppid = 0, pgrp = 0, session = 0;
         if (fields >> state >> ppid >> pgrp >> session && session == sid)
-            members.push_back(static_cast<pid_t>(pid));
+            members.push_back({static_cast<pid_t>(pid), state.empty() ? '?' : state.front()});
     }
     return members;
 }
@@ -449,8 +466,46 @@ bool PtySession::reap(bool block) {
 
 bool PtySession::idle() const {
     if (!pendingInput_.empty() || exitStatus_) return false;
-    const std::vector<pid_t> members = sessionMembers(pid_);
-    return !members.empty() && std::all_of(members.begin(), members.end(), waitsForInputOnly);
+    const std::vector<SessionMember> members = sessionMembers(pid_);
+    return !members.empty() && std::all_of(members.begin(), members.end(),
+                                           [](const auto& m) { return waitsForInputOnly(m.pid); });
+}
+
+bool PtySession::drawnOut() const {
+    if (!pendingInput_.empty() || exitStatus_) return false;
+    const std::vector<SessionMember> members = sessionMembers(pid_);
+    // A shell of the test's own reads its line, or waits for the job it started.
+    constexpr long kRead = 0, kWait4 = 61, kWaitid = 247;  // x86_64
+    return !members.empty() && std::all_of(members.begin(), members.end(), [](const auto& m) {
+        if (m.state == 'T' || m.state == 't') return true;  // stopped until a signal
+        if (waitsForInputOnly(m.pid)) return true;
+        const std::optional<Sleep> sleep = sleepOf(m.pid);
+        return sleep && (sleep->call == kRead || sleep->call == kWait4 || sleep->call == kWaitid);
+    });
+}
+
+bool PtySession::busy() const {
+    const std::vector<SessionMember> members = sessionMembers(pid_);
+    return std::any_of(members.begin(), members.end(),
+                       [](const auto& m) { return m.state == 'R' || m.state == 'D'; });
+}
+
+bool PtySession::frameComplete(Clock::time_point deadline) {
+    const milliseconds quiet = scaled(kQuietFrame);
+    auto lastOutput = Clock::now();
+    for (;;) {
+        if (outputClosed_) return true;
+        if (pump(milliseconds{0})) {
+            lastOutput = Clock::now();
+            continue;
+        }
+        // Asleep first, then nothing left to read: the session was asleep with all of its
+        // output written, so the screen holds everything it drew.
+        if (drawnOut() && !pump(milliseconds{0})) return true;
+        if (pendingInput_.empty() && Clock::now() - lastOutput >= quiet && !busy()) return true;
+        if (Clock::now() >= deadline) return false;
+        if (pump(std::min(remaining(deadline), milliseconds{10}))) lastOutput = Clock::now();
+    }
 }
 
 bool PtySession::IdleWatch::expired(bool idleNow) {
@@ -545,7 +600,11 @@ testing::AssertionResult PtySession::waitFor(const std::function<bool()>& predic
     auto deadline = Clock::now() + timeout;
     IdleWatch watch;
     for (;;) {
-        if (predicate()) return testing::AssertionSuccess();
+        // A frame that is still arriving may show what is asked while the rest of it would
+        // take it away: the answer counts once the frame is whole. At the deadline the frame
+        // as it stands is the answer.
+        if (predicate() && (frameComplete(deadline) || Clock::now() >= deadline) && predicate())
+            return testing::AssertionSuccess();
         if (outputClosed_ && reap(false)) {
             return testing::AssertionFailure()
                    << "the program ended before showing " << what << "\n"

@@ -34,6 +34,10 @@ inline constexpr std::chrono::milliseconds kDefaultTimeout{10000};
 // the wait fails at once, at any build's speed, instead of running out its timeout. Not scaled.
 inline constexpr std::chrono::milliseconds kIdleLimit{1000};
 
+// How long a program that is not waiting for input (asleep in a timed wait, or blocked writing
+// to a printer) must stay silent before the screen it has drawn counts as a whole frame. Scaled.
+inline constexpr std::chrono::milliseconds kQuietFrame{150};
+
 // Every wait of a session is multiplied by Z38_TIMEOUT_SCALE (a whole number, 1 when unset), so
 // the same tests can run the program under a tool that slows it down many times (memcheck).
 int timeoutScale();
@@ -178,8 +182,12 @@ public:
     std::chrono::steady_clock::time_point startedAt() const { return startedAt_; }
     bool running();
 
-    // Reads output until the predicate holds. On timeout, when the program ends first, or when
-    // it sits idle for kIdleLimit, the result fails with `what` and the screen dump.
+    // Reads output until the predicate holds on a whole frame: once it holds, output is read on
+    // until the program has finished drawing (see frameComplete) and the predicate is asked
+    // again, so that a screen half repainted (a closing menu's rows still on it, the old list
+    // still there under the new one's first row) never passes. On timeout, when the program
+    // ends first, or when it sits idle for kIdleLimit, the result fails with `what` and the
+    // screen dump.
     testing::AssertionResult waitFor(const std::function<bool()>& predicate,
                                      std::chrono::milliseconds timeout = kDefaultTimeout,
                                      std::string_view what = "the expected screen");
@@ -200,6 +208,12 @@ public:
 
     // Reads what is available within the timeout; false when nothing came.
     bool pump(std::chrono::milliseconds timeout);
+    // Reads output until the frame being drawn is whole, or the deadline passes: everything the
+    // test sent delivered, everything written read back, and every process of the program's
+    // session either asleep where it cannot draw again until the test acts (drawnOut) or, when
+    // it waits for something else, silent and not running for kQuietFrame. True when the frame
+    // is whole; an ended program's last frame is whole.
+    bool frameComplete(std::chrono::steady_clock::time_point deadline);
 
 private:
     struct VTermDeleter {
@@ -223,6 +237,11 @@ private:
     bool reap(bool block);
     // The idle state of kIdleLimit, as it stands now.
     bool idle() const;
+    // Whether every process of the program's session sleeps where it can write nothing more
+    // until the test acts: in a wait for input only, in a read, waiting for a child, or stopped.
+    bool drawnOut() const;
+    // Whether a process of the program's session is running or waiting for a processor.
+    bool busy() const;
     // Tracks how long the program has been idle; true once it has been for kIdleLimit.
     struct IdleWatch {
         bool idle = false;

@@ -227,4 +227,53 @@ TEST(DeleteCommand, ANameThatSeveralFilesAnswerToIsAskedAboutAsSpeltOnDisk) {
     EXPECT_TRUE(f.exists("alpha.bsg"));
 }
 
+// A name typed with directory parts, or one the lists do not show: the question names the file
+// that OK removes, by its path when it lies outside the directory shown, and a directory part
+// that several directories answer to in other cases is refused rather than guessed.
+TEST(DeleteCommand, ATypedPathIsAskedAboutAsTheFileThatGoes) {
+    struct Case {
+        std::string typed;
+        std::string question;  // "" when the name is refused without one
+        std::string removed;
+    };
+    const std::vector<Case> cases = {
+        {"sub/SHORT.BSG", "Do you want to Delete sub/SHORT.BSG?", "sub/SHORT.BSG"},
+        {"Sub/short.bsg", "Do you want to Delete sub/SHORT.BSG?", "sub/SHORT.BSG"},
+        {"DIRA/x.BSG", "", ""},
+        {"DANGLING.BSG", "Do you want to Delete DANGLING.BSG?", "DANGLING.BSG"},
+    };
+    const std::vector<std::string> all = {"SHORT.BSG", "sub/SHORT.BSG", "Dira/x.BSG", "dIRA/x.BSG",
+                                          "DANGLING.BSG"};
+    for (const Case& c : cases) {
+        Commands f;
+        for (const char* dir : {"sub", "Dira", "dIRA"})
+            std::filesystem::create_directory(f.dir.file(dir));
+        for (const char* name : {"sub/SHORT.BSG", "Dira/x.BSG", "dIRA/x.BSG"})
+            f.dir.write(name, name);
+        std::filesystem::create_symlink("nowhere.bsg", f.dir.file("DANGLING.BSG"));
+        f.backend.type(c.typed).key(Key::Enter);
+        if (c.question.empty()) {
+            f.backend
+                .then([&] {
+                    EXPECT_TRUE(f.shows("File not found")) << c.typed << "\n" << f.screen().text();
+                    EXPECT_EQ(f.program.app.activeForm()->caption(), "Delete Error") << c.typed;
+                })
+                .key(Key::Enter);
+        } else {
+            f.backend
+                .then([&] {
+                    EXPECT_TRUE(f.shows(c.question)) << c.typed << "\n" << f.screen().text();
+                })
+                .key(Key::Left)  // to OK
+                .key(Key::Enter);
+        }
+        f.remove();
+        EXPECT_TRUE(f.backend.scriptEmpty()) << c.typed;
+        for (const std::string& name : all)
+            EXPECT_EQ(std::filesystem::is_symlink(f.dir.file(name)) || f.exists(name),
+                      name != c.removed)
+                << c.typed << ": " << name;
+    }
+}
+
 }  // namespace

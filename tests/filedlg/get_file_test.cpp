@@ -367,6 +367,34 @@ TEST(GetFile, TheDriveListDropsDownAndMovesTheListsToThePlaceChosen) {
     EXPECT_TRUE(f.backend.scriptEmpty());
 }
 
+// A typed directory off the drive in use takes the drive list to the innermost place that holds
+// it: a volume or the home directory rather than the root that holds them all.
+TEST(GetFile, ATypedDirectoryTakesTheDriveListToTheInnermostPlaceHoldingIt) {
+    Places f;
+    std::filesystem::create_directory(f.dir.file("home/deeper"));
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {f.dir.file("vol"), "/mnt/vol       "},
+        {f.dir.file("home/deeper"), "~              "},
+        {f.dir.file("sub"), "/              "},  // and the root holds every path from then on
+    };
+    f.focusDrives();
+    f.backend.key(Key::F4).key(Key::Down).key(Key::Enter).then([&] {
+        EXPECT_EQ(f.driveShown(), "~              ");
+    });
+    for (const auto& [path, drive] : cases) {
+        f.backend.then([&f] { f.dlg().txtFile.setFocus(); })
+            .type(path)
+            .key(Key::Enter)
+            .then([&f, &path = path, &drive = drive] {
+                f.expectAt(path);
+                EXPECT_EQ(f.driveShown(), drive) << path;
+            });
+    }
+    f.backend.key(Key::Escape);
+    f.open();
+    EXPECT_TRUE(f.backend.scriptEmpty());
+}
+
 // A place that is gone when it is chosen says so and leaves the lists, and the drive list, on
 // the directory in use; with nothing but the root the drop-down lists the root.
 TEST(GetFile, APlaceThatIsGoneIsReportedAndOnlyTheRootIsListedWhenThereIsNoOther) {

@@ -19,18 +19,19 @@ std::size_t exercise(const crew::CrewRecord& record, const crew::FixedTables& t)
         const auto skill = static_cast<crew::Skill>(s);
         total += crew::SkillText(crew::score(record, skill), skill).size();
     }
-    total += crew::RatingWord(crew::Morale(record)).size();
+    total += crew::RatingWord(crew::score(record, crew::Skill::Morale)).size();
     total += crew::NumberText(crew::Missions(record)).size();
     total += crew::Name(record).size() + crew::MemberName(record).size();
     total += crew::RankAndName(record, t).size();
     for (const auto& medal : crew::MedalList(record, t))
         total += medal.size() + 1;
     total += crew::InHospital(record) ? 1 : 0;
-    total += static_cast<std::size_t>(crew::Wounded(record) + crew::MissionsLeft(record) +
-                                      crew::Health(record) + crew::Medical(record) +
-                                      crew::Gunnery(record) + crew::Piloting(record) +
-                                      crew::Bombing(record) + crew::Navigation(record) +
-                                      crew::Medals(record) + crew::Rank(record));
+    total += static_cast<std::size_t>(
+        crew::Wounded(record) + crew::MissionsLeft(record) +
+        crew::score(record, crew::Skill::Health) + crew::score(record, crew::Skill::Medical) +
+        crew::score(record, crew::Skill::Gunnery) + crew::score(record, crew::Skill::Piloting) +
+        crew::score(record, crew::Skill::Bombing) + crew::score(record, crew::Skill::Navigation) +
+        crew::Medals(record) + crew::Rank(record));
     return total;
 }
 

@@ -8,6 +8,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "support/ordinary_user.h"
@@ -19,6 +20,20 @@
 namespace {
 
 using Names = std::vector<std::string>;
+
+// The listing's names as whole strings, in list order.
+Names fileNames(const sys::DirListing& listing, std::string_view patterns = "*") {
+    Names names;
+    for (sys::DirListing::Index i : listing.filesMatching(sys::Pattern(patterns)))
+        names.emplace_back(listing.file(i));
+    return names;
+}
+Names subdirNames(const sys::DirListing& listing) {
+    Names names;
+    for (std::size_t i = 0; i < listing.subdirCount(); ++i)
+        names.emplace_back(listing.subdir(i));
+    return names;
+}
 
 int errorOf(const std::string& path) {
     try {
@@ -54,18 +69,18 @@ protected:
 
 TEST_F(MixedDirectory, ListsRegularFilesAndDirectoriesOnly) {
     sys::DirListing listing = sys::listDirectory(tree.root());
-    EXPECT_EQ(listing.fileNames(),
-              (Names{"alpha.bsg", "Beta.BSG", "to-file.bsg", "to-hidden.bsg"}));
-    EXPECT_EQ(listing.subdirNames(), (Names{"Other", "sub", "to-dir"}));
+    EXPECT_EQ(fileNames(listing), (Names{"alpha.bsg", "Beta.BSG", "to-file.bsg", "to-hidden.bsg"}));
+    EXPECT_EQ(subdirNames(listing), (Names{"Other", "sub", "to-dir"}));
 }
 
 TEST_F(MixedDirectory, KindsFollowLinks) {
-    EXPECT_TRUE(sys::isRegularFile(tree.path("to-file.bsg")));
+    EXPECT_FALSE(sys::isLinkToNothing(tree.path("to-file.bsg")));
     EXPECT_TRUE(sys::isDirectory(tree.path("to-dir")));
-    EXPECT_FALSE(sys::isRegularFile(tree.path("dangling.bsg")));
+    EXPECT_TRUE(sys::isLinkToNothing(tree.path("dangling.bsg")));
     EXPECT_FALSE(sys::isDirectory(tree.path("dangling.bsg")));
-    EXPECT_FALSE(sys::isRegularFile(tree.path("pipe.bsg")));
-    EXPECT_FALSE(sys::isRegularFile(tree.path("loop-a")));
+    EXPECT_FALSE(sys::isLinkToNothing(tree.path("pipe.bsg")));
+    EXPECT_FALSE(sys::isLinkToNothing(tree.path("loop-a")));       // it leads somewhere: round
+    EXPECT_FALSE(sys::isLinkToNothing(tree.path("missing.bsg")));  // no entry at all
     EXPECT_FALSE(sys::isDirectory(tree.path("alpha.bsg")));
     EXPECT_TRUE(sys::isDirectory(tree.root()));
 }
@@ -79,7 +94,7 @@ TEST(ListDirectory, SortsByFoldedNameThenRawBytes) {
         tree.file(name);
     // "_" (0x5F) sits between the upper and lower case letters and sorts after "Z". Beyond the
     // first eight bytes the same rule holds, shorter names first.
-    const Names listed = sys::listDirectory(tree.root()).fileNames();
+    const Names listed = fileNames(sys::listDirectory(tree.root()));
     EXPECT_EQ(listed,
               (Names{"A", "a", "Ab", "aB", "ab", "B", "b", "crew-lonG", "crew-long", "CREW-LONG-A",
                      "Crew-Long-a", "crew-long-b", "CREW-LONGER", "Z", "_x"}));
@@ -108,8 +123,8 @@ TEST(ListDirectory, LargeListsKeepTheOrderDeepIntoLongNames) {
             tree.file(name);
     }
     const sys::DirListing listing = sys::listDirectory(tree.root());
-    Names all = listing.fileNames();
-    const Names subdirs = listing.subdirNames();
+    Names all = fileNames(listing);
+    const Names subdirs = subdirNames(listing);
     EXPECT_EQ(all.size() + subdirs.size(), made.size());
     const auto less = [](const auto& a, const auto& b) { return sys::listOrderLess(a, b); };
     Names expected = all;
@@ -117,7 +132,7 @@ TEST(ListDirectory, LargeListsKeepTheOrderDeepIntoLongNames) {
     EXPECT_EQ(all, expected);
     EXPECT_TRUE(std::is_sorted(subdirs.begin(), subdirs.end(), less));
     // A pattern picks a subset that keeps the same order.
-    const Names picked = listing.fileNames("CREW*");
+    const Names picked = fileNames(listing, "CREW*");
     Names expectedPicked;
     std::copy_if(expected.begin(), expected.end(), std::back_inserter(expectedPicked),
                  [](const std::string& n) { return sys::matchesPattern("CREW*", n); });
@@ -127,9 +142,9 @@ TEST(ListDirectory, LargeListsKeepTheOrderDeepIntoLongNames) {
 
 TEST_F(MixedDirectory, PatternFiltersFilesButNeverDirectories) {
     sys::DirListing listing = sys::listDirectory(tree.root());
-    EXPECT_EQ(listing.fileNames("A*;*.TXT"), (Names{"alpha.bsg"}));
-    EXPECT_EQ(listing.subdirNames(), (Names{"Other", "sub", "to-dir"}));
-    EXPECT_EQ(listing.fileNames("*.BSG"),
+    EXPECT_EQ(fileNames(listing, "A*;*.TXT"), (Names{"alpha.bsg"}));
+    EXPECT_EQ(subdirNames(listing), (Names{"Other", "sub", "to-dir"}));
+    EXPECT_EQ(fileNames(listing, "*.BSG"),
               (Names{"alpha.bsg", "Beta.BSG", "to-file.bsg", "to-hidden.bsg"}));
 }
 
@@ -142,7 +157,7 @@ TEST(ListDirectory, OddNamesAreOrdinaryNames) {
     Names expected = names;
     std::sort(expected.begin(), expected.end(),
               [](const auto& a, const auto& b) { return sys::listOrderLess(a, b); });
-    EXPECT_EQ(sys::listDirectory(tree.root()).fileNames(), expected);
+    EXPECT_EQ(fileNames(sys::listDirectory(tree.root())), expected);
     EXPECT_EQ(sys::resolveName(tree.root(), "BAD\xff\xfe.BSG"), tree.path("bad\xff\xfe.bsg"));
 }
 

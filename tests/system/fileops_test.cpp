@@ -14,9 +14,10 @@
 
 namespace {
 
+// Removes `path` as Delete removes a file whose whole path was typed.
 int deleteError(const std::string& path) {
     try {
-        sys::deleteFile(path);
+        sys::DeleteTarget("/", path).remove();
     } catch (const sys::RuntimeError& e) {
         return e.number();
     }
@@ -85,24 +86,24 @@ TEST(DeleteFile, NoWritePermissionIsPermissionDenied) {
     EXPECT_TRUE(tree.exists("locked/crew.bsg"));
 }
 
-// The lookup happens once: name() and ambiguous() say what the question is about, and remove()
+// The lookup happens once: name() and askedName() say what the question is about, and remove()
 // takes that entry or nothing.
 TEST(DeleteTarget, NamesTheFileFoundAndRemovesOnlyThatOne) {
     struct Case {
         std::string given;
         std::string found;
-        bool ambiguous;
     };
-    for (const Case& c : std::vector<Case>{{"crew.bsg", "crew.bsg", false},
-                                           {"Crew.bsg", "CREW.BSG", true},
-                                           {"solo.BSG", "SOLO.bsg", false},
-                                           {"none.bsg", "none.bsg", false}}) {
+    for (const Case& c : std::vector<Case>{{"crew.bsg", "crew.bsg"},
+                                           {"Crew.bsg", "CREW.BSG"},
+                                           {"solo.BSG", "SOLO.bsg"},
+                                           {"none.bsg", "none.bsg"}}) {
         systest::TempTree tree;
         for (const char* name : {"crew.bsg", "CREW.BSG", "SOLO.bsg", ".solo.bsg"})
             tree.file(name);
         const sys::DeleteTarget target(tree.root(), c.given);
         EXPECT_EQ(target.name(), c.found) << c.given;
-        EXPECT_EQ(target.ambiguous(), c.ambiguous) << c.given;
+        EXPECT_EQ(target.askedName(), c.found) << c.given;
+        EXPECT_EQ(target.found(), c.given != "none.bsg") << c.given;
         int error = 0;
         try {
             target.remove();
@@ -116,6 +117,61 @@ TEST(DeleteTarget, NamesTheFileFoundAndRemovesOnlyThatOne) {
         for (const char* name : {"crew.bsg", "CREW.BSG", "SOLO.bsg", ".solo.bsg"})
             left += tree.exists(name) ? 1 : 0;
         EXPECT_EQ(left, nothingFound ? 4 : 3) << c.given;
+    }
+}
+
+// A typed name with directory parts: the question names the file by the path that leads to it
+// from the directory shown, and a directory part is never guessed among namesakes.
+TEST(DeleteTarget, ATypedPathIsAskedAboutAsTheFileItRemoves) {
+    struct Case {
+        std::string shown;  // relative to the tree
+        std::string typed;
+        std::string asked;    // "" when nothing may be asked about; a leading "/" is the tree's
+        std::string removed;  // relative to the tree
+    };
+    const std::vector<Case> cases = {
+        {"", "sub/ALPHA.BSG", "sub/ALPHA.BSG", "sub/ALPHA.BSG"},
+        {"", "SUB/alpha.bsg", "sub/ALPHA.BSG", "sub/ALPHA.BSG"},
+        {"", "./sub/../sub/ALPHA.BSG", "sub/ALPHA.BSG", "sub/ALPHA.BSG"},
+        {"", "/sub/ALPHA.BSG", "sub/ALPHA.BSG", "sub/ALPHA.BSG"},
+        {"", "Dira/x.BSG", "Dira/x.BSG", "Dira/x.BSG"},
+        {"", "DIRA/x.BSG", "", ""},
+        // ".." is read as the lists read it: the directory holding the link.
+        {"", "link/../T.BSG", "T.BSG", "T.BSG"},
+        {"sub", "../T.BSG", "/T.BSG", "T.BSG"},
+        {"sub", "../real/T.BSG", "/real/T.BSG", "real/T.BSG"},
+        {"", "DANGLING.BSG", "DANGLING.BSG", "DANGLING.BSG"},
+    };
+    const std::vector<std::string> all = {"ALPHA.BSG",   "sub/ALPHA.BSG", "T.BSG",
+                                          "real/T.BSG",  "Dira/x.BSG",    "dIRA/x.BSG",
+                                          "DANGLING.BSG"};
+    for (const Case& c : cases) {
+        systest::TempTree tree;
+        for (const char* dir : {"sub", "real", "real/inner", "Dira", "dIRA"})
+            tree.dir(dir);
+        for (const std::string& name : all)
+            if (name != "DANGLING.BSG") tree.file(name, name);
+        tree.link("real/inner", "link");
+        tree.link("nowhere.bsg", "DANGLING.BSG");
+        const std::string shown = c.shown.empty() ? tree.root() : tree.path(c.shown);
+        const std::string typed = c.typed.starts_with('/') ? tree.root() + c.typed : c.typed;
+        const sys::DeleteTarget target(shown, typed);
+        EXPECT_EQ(target.found(), !c.asked.empty()) << c.typed;
+        const std::string asked = c.asked.starts_with('/') ? tree.root() + c.asked : c.asked;
+        if (target.found()) {
+            EXPECT_EQ(target.askedName(), asked) << c.typed;
+        }
+        int error = 0;
+        try {
+            target.remove();
+        } catch (const sys::RuntimeError& e) {
+            error = e.number();
+        }
+        EXPECT_EQ(error, c.removed.empty() ? sys::err::FileNotFound : 0) << c.typed;
+        for (const std::string& name : all)
+            EXPECT_EQ(std::filesystem::is_symlink(tree.path(name)) || tree.exists(name),
+                      name != c.removed)
+                << c.typed << ": " << name;
     }
 }
 
