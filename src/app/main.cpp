@@ -434,7 +434,7 @@ int runReport(const Arguments& args) {
                                          ? sys::TextPrinter::Form::LinePrinter
                                          : sys::TextPrinter::Form::Utf8);
             outcome = app::runShellReport(request, printer);
-            report = printer.text();
+            report = printer.takeText();
         } else {
             outcome = app::runDataReport(
                 request,

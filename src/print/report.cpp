@@ -77,8 +77,10 @@ void writeMemberReport(const ReportInput& input, sys::PrintJob& job, int positio
 
     job.checkReady();
     const std::string indent = tabTo(10);
+    std::string text;  // one buffer for every labelled line of the report
     auto line = [&](std::string_view label, const std::string& value) {
-        job.writeLine(indent + std::string(label) + value);
+        text.assign(indent).append(label).append(value);
+        job.writeLine(text);
     };
     for (int i = 0; i < 3; ++i)
         job.writeLine("");

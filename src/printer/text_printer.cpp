@@ -34,7 +34,10 @@ private:
 
 }  // namespace
 
-TextPrinter::TextPrinter(Form form) : form_(form), text_(std::make_shared<std::string>()) {}
+TextPrinter::TextPrinter(Form form) : form_(form), text_(std::make_shared<std::string>()) {
+    // Room for the report of a whole crew and its hospital, so that it is not grown line by line.
+    text_->reserve(16 * 1024);
+}
 
 std::unique_ptr<PrintJob> TextPrinter::startJob(const std::string& /*title*/) {
     return std::make_unique<TextJob>(form_, text_);

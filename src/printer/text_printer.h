@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "printer/printer.h"
 
@@ -24,6 +25,8 @@ public:
 
     // Every byte of every job so far, in order.
     const std::string& text() const { return *text_; }
+    // The same, handed over: the printer's paper is empty afterwards.
+    std::string takeText() { return std::exchange(*text_, {}); }
 
 private:
     Form form_;
