@@ -95,16 +95,16 @@ std::vector<Place> userPlaces() {
     return placesFrom(table, home);
 }
 
-std::string expandHome(const std::string& dir, const std::string& spec) {
-    if (spec != "~" && !spec.starts_with("~/")) return spec;
+std::string expandHome(const std::string& dir, const std::string& typed) {
+    if (typed != "~" && !typed.starts_with("~/")) return typed;
     struct stat own {};
-    if (::lstat(joinPath(dir, "~").c_str(), &own) == 0) return spec;
+    if (::lstat(joinPath(dir, "~").c_str(), &own) == 0) return typed;
     // The same home as the drive list's: a directory, and not the root.
     const std::string home = homeDirectory();
-    if (!home.starts_with('/') || !isDirectory(home)) return spec;
+    if (!home.starts_with('/') || !isDirectory(home)) return typed;
     const std::string place = normalizePath(home, "/");
-    if (place == "/") return spec;
-    return place + spec.substr(1);
+    if (place == "/") return typed;
+    return place + typed.substr(1);
 }
 
 }  // namespace sys

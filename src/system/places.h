@@ -26,9 +26,9 @@ std::vector<Place> placesFrom(std::string_view mounts, const std::string& home);
 // volumes.
 std::vector<Place> userPlaces();
 
-// A file specification typed in the file dialog, relative to `dir`, with "~" alone or "~/"
-// before a path read as the home directory that the drive list's "~" stands for, unless `dir`
-// holds an entry named "~" of its own; any other text as it stands.
-std::string expandHome(const std::string& dir, const std::string& spec);
+// A name typed in the file dialog, relative to `dir`, with "~" alone or "~/" before a path read
+// as the home directory that the drive list's "~" stands for, unless `dir` holds an entry named
+// "~" of its own; any other text as it stands.
+std::string expandHome(const std::string& dir, const std::string& typed);
 
 }  // namespace sys
