@@ -1,6 +1,5 @@
 #include "print/report_data.h"
 
-#include <algorithm>
 #include <cstddef>
 #include <optional>
 
@@ -10,10 +9,6 @@
 namespace print {
 
 std::string reportText(std::string_view cp437) {
-    // Printable ASCII is the same in both; most texts are nothing else.
-    const bool ascii =
-        std::all_of(cp437.begin(), cp437.end(), [](char c) { return c >= 0x20 && c < 0x7F; });
-    if (ascii) return std::string(cp437);
     return sys::textLine(cp437, "");
 }
 
