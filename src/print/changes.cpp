@@ -136,10 +136,7 @@ std::string_view bareLabel(std::string_view label) {
 
 // A file name as the screen would show it: no byte of it acts on the terminal.
 std::vector<char32_t> shownCells(std::string_view name) {
-    std::vector<char32_t> cells = text::displayCells(name);
-    for (char32_t& cell : cells)
-        if (text::isBlankGlyph(cell)) cell = U' ';
-    return cells;
+    return text::displayCells(name);
 }
 
 // The cells as UTF-8, their end kept when there are more than `width`.

@@ -89,17 +89,16 @@ TEST(Changes, EachChangeIsALineInTheReportsWords) {
              after.wounded(3, 3).own(3).missions(6).medals(1).score(Skill::Health, 30);
          },
          {"  Pilot - Sergeant Spare 3", "    Replacement for Master Sergeant Man 3",
-          "  Pilot - Master Sergeant Man 3",
-          "    Taken to hospital: Wounded -  3 more missions.", "    MISSIONS: 5 → 6",
-          "    Medal won: Purple Heart", "    HEALTH: 80 → 30, Superb → Fair"},
+          "  Pilot - Master Sergeant Man 3", "    Taken to hospital: Wounded -  3 more missions.",
+          "    MISSIONS: 5 → 6", "    Medal won: Purple Heart",
+          "    HEALTH: 80 → 30, Superb → Fair"},
          {1, 1, 0, 0}},
         {"the wounded man back",
          [](Crew& before, Crew& after) {
              before.wounded(3, 1).own(3).score(Skill::Health, 30);
              after.own(3).score(Skill::Health, 70);
          },
-         {"  Pilot - Master Sergeant Man 3",
-          "    Back from hospital, in place of Sergeant Spare 3",
+         {"  Pilot - Master Sergeant Man 3", "    Back from hospital, in place of Sergeant Spare 3",
           "    HEALTH: 30 → 70, Fair → Excellent"},
          {1, 0, 1, 0}},
         {"still in hospital",
