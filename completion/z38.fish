@@ -1,6 +1,6 @@
 # fish completion for z38, the Z38 Print Utility: its options, the reports --report and --print
-# take, the forms --format takes, and save files (*.BSG, *.bsg) and directories; the same words
-# as the bash and zsh completions beside this file.
+# take (--report also changes), the forms --format takes, and save files (*.BSG, *.bsg) and
+# directories; the same words as the bash and zsh completions beside this file.
 
 # The save files and directories that begin with the word under the cursor.
 function __z38_save_files
@@ -15,7 +15,7 @@ function __z38_save_files
 end
 
 complete -c z38 -f -a '(__z38_save_files)'
-complete -c z38 -l report -x -a 'active hospital all' -d 'write a report of each FILE to standard output'
+complete -c z38 -l report -x -a 'active hospital all changes' -d 'write a report of each FILE to standard output'
 complete -c z38 -l print -x -a 'active hospital all' -d 'print a report of each FILE, a job each'
 complete -c z38 -l format -x -a 'text raw json csv' -d 'the form of the report'
 complete -c z38 -l raw -d 'the bytes a line printer gets, as --format raw'

@@ -41,6 +41,10 @@ inline constexpr std::array<ReportWord, 3> ReportWords = {{
     {"all", ReportKind::All},
 }};
 
+// The report of what changed from each save to the next, which --report takes besides the words
+// above (it is no print command, so --print does not).
+inline constexpr std::string_view ChangesWord = "changes";
+
 // The forms of --report's output.
 enum class ReportFormat { Text, Raw, Json, Csv };
 struct FormatWord {

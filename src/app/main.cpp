@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/changes_report.h"
 #include "app/command_words.h"
 #include "app/program.h"
 #include "app/report_formats.h"
@@ -63,6 +64,10 @@ int runHelp(const Arguments& args);
 int runVersion(const Arguments& args);
 
 constexpr std::size_t kAnyNumber = std::numeric_limits<std::size_t>::max();
+
+// --report's comparison of saves, shown in the usage below the report it belongs to.
+constexpr std::string_view kChangesSynopsis =
+    "z38 --report changes [--format text|json] FILE FILE...";
 
 constexpr Form kForms[] = {
     {"", "z38 [FILE]", false, false, false, false, 1, runScreen},
@@ -179,6 +184,11 @@ std::string usageText() {
         text += form.synopsis;
         text += "\n";
         lead = "       ";
+        if (form.mode == "--report") {
+            text += lead;
+            text += kChangesSynopsis;
+            text += "\n";
+        }
     }
     text +=
         "\n"
@@ -188,12 +198,11 @@ std::string usageText() {
         "  --report WHAT    write a report of each FILE to standard output\n"
         "  --print WHAT     print each FILE's report, one job each, where the menu prints\n"
         "                   WHAT: active (the crew), hospital (the wounded) or all (both)\n"
-        "  --format FORMAT  text (UTF-8, the default), raw (what a line printer gets:\n"
-        "                   code page 437, CR LF), json (a line per FILE) or csv\n"
-        "  --raw            the same as --format raw\n"
+        "  --report changes what changed from each FILE to the next (json: a line a pair)\n"
+        "  --format FORMAT  text (UTF-8, the default), raw or --raw (what a line printer\n"
+        "                   gets: code page 437, CR LF), json (a line per FILE) or csv\n"
         "  --page-break     a form feed after each member, as View, Page Break does\n"
-        "  -h, --help       show this help and exit\n"
-        "  --version        show the version and exit\n"
+        "  -h, --help       show this help and exit (--version: the version)\n"
         "  --               the end of the options: what follows is a FILE however named\n"
         "Options may be abbreviated (--rep); a value goes --opt=value or --opt value.\n"
         "\n"
@@ -368,8 +377,22 @@ app::ReportFormat formatOf(const Arguments& args) {
     return args.raw ? app::ReportFormat::Raw : app::ReportFormat::Text;
 }
 
+// The usage fault of --report changes, if any.
+std::optional<std::string> checkChanges(const Arguments& args) {
+    const app::ReportFormat format = formatOf(args);
+    if (args.raw || (format != app::ReportFormat::Text && format != app::ReportFormat::Json)) {
+        return "--report changes goes with --format text or json";
+    }
+    if (args.pageBreak) return "--page-break does not go with --report changes";
+    if (args.files.size() < 2) {
+        return "--report changes needs two save files or more (FILE FILE...)";
+    }
+    return std::nullopt;
+}
+
 // Matches the arguments with their form: its usage fault, if any.
 std::optional<std::string> check(const Form& form, const Arguments& args) {
+    if (form.mode == "--report" && args.what == app::ChangesWord) return checkChanges(args);
     const std::string name = form.mode.empty() ? "the full-screen program" : std::string(form.mode);
     if (form.takesWhat && reportNamed(args.what) == nullptr) {
         return "unknown report " + quoted(args.what) + " (" + reportList() + ")";
@@ -412,7 +435,24 @@ void keepFirst(int& status, int fault) {
     if (status == 0) status = fault;
 }
 
+// Each pair of saves is written once it is whole.
+int runChanges(const Arguments& args) {
+    sys::ignoreSigpipe();
+    app::ChangesReport changes(formatOf(args) == app::ReportFormat::Json ? app::ChangesForm::Json
+                                                                         : app::ChangesForm::Text);
+    Output out;
+    int status = 0;
+    for (const std::string& file : args.files) {
+        std::string report;
+        keepFirst(status, failed(changes.next(file, report)));
+        if (!out.write(report)) return out.failed(status);
+    }
+    if (!out.finish()) return out.failed(status);
+    return status;
+}
+
 int runReport(const Arguments& args) {
+    if (args.what == app::ChangesWord) return runChanges(args);
     // A reader that stops early shows as EPIPE on the write, not as a signal.
     sys::ignoreSigpipe();
     const app::ReportFormat format = formatOf(args);

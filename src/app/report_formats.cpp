@@ -260,6 +260,22 @@ std::string jsonLine(const SaveReport& report) {
     return line;
 }
 
+std::string memberJson(const print::MemberData& member) {
+    std::string text;
+    JsonWriter json(text);
+    memberJson(json, member);
+    json.finish();
+    return text;
+}
+
+std::string jsonString(std::string_view text) {
+    std::string out;
+    JsonWriter json(out);
+    json.string(validUtf8(text));
+    json.finish();
+    return out;
+}
+
 std::string csvRows(const SaveReport& report) {
     std::string out;
     const std::string file = validUtf8(report.file);

@@ -24,6 +24,11 @@ struct SaveReport {
 // asked for is left out. A file name that is not UTF-8 has U+FFFD for each stray byte.
 std::string jsonLine(const SaveReport& report);
 
+// One member's object as jsonLine writes it, for other documents that hold members.
+std::string memberJson(const print::MemberData& member);
+// A JSON string as jsonLine writes the file name: U+FFFD for each byte that is not UTF-8.
+std::string jsonString(std::string_view text);
+
 // The CSV header row (RFC 4180, CR LF), written once before the first file's rows.
 inline constexpr std::string_view csvHeader =
     "file,section,position,title,status,rank,name,missions,missions_left,morale,health,medical,"

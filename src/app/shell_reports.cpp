@@ -71,7 +71,8 @@ ShellOutcome loadForReport(const ShellReport& request, LoadedSave& save) {
     if (S_ISDIR(info.st_mode)) return fileFault("is a directory, not a save file");
     const crew::LoadResult loaded = crew::LoadSaveFile("", request.file, save.crewTable);
     if (!loaded) return fileFault(loaded.failure);
-    const std::string caption = "BOMBER: " + text::fromCp437(*loaded.bomberName);
+    const std::string caption =
+        std::string(print::BomberCaption) + text::fromCp437(*loaded.bomberName);
     save.bomberLine = text::toCp437(std::string_view(caption).substr(0, caption.find('\0')));
     return outcome;
 }
@@ -134,10 +135,9 @@ ShellOutcome runDataReport(const ShellReport& request, DataForm form, std::strin
 
     std::vector<print::MemberData> crewMembers;
     std::vector<print::MemberData> hospitalMembers;
-    SaveReport report{
-        .file = request.file,
-        .bomber = print::reportText(
-            std::string_view(save.bomberLine).substr(std::string_view("BOMBER: ").size()))};
+    SaveReport report{.file = request.file,
+                      .bomber = print::reportText(
+                          std::string_view(save.bomberLine).substr(print::BomberCaption.size()))};
     if (request.kind != ReportKind::Hospital) {
         crewMembers = print::reportMembers(save.crewTable, tables, crew::CrewView);
         report.crew = &crewMembers;
@@ -148,6 +148,20 @@ ShellOutcome runDataReport(const ShellReport& request, DataForm form, std::strin
     }
     out += form == DataForm::Json ? jsonLine(report) : csvRows(report);
     return outcome;
+}
+
+ShellOutcome loadComparedSave(const std::string& file, ComparedSave& save) {
+    LoadedSave loaded;
+    ShellOutcome outcome = loadForReport({.file = file}, loaded);
+    if (outcome.status != 0) return outcome;
+    save.crewTable = loaded.crewTable;
+    save.bomber =
+        print::reportText(std::string_view(loaded.bomberLine).substr(print::BomberCaption.size()));
+    return outcome;
+}
+
+const crew::FixedTables& reportTables() {
+    return fixedTables();
 }
 
 }  // namespace app

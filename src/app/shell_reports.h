@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "crew/crew_table.h"
+#include "crew/tables.h"
 #include "printer/printer.h"
 
 namespace app {
@@ -38,6 +40,19 @@ enum class DataForm { Json, Csv };
 // Loads the file and appends its report to `out` in `form` (CSV without its header); on a
 // fault `out` is left as it was.
 ShellOutcome runDataReport(const ShellReport& request, DataForm form, std::string& out);
+
+// A save file as the report of what changed between saves reads it: the crew, and the bomber's
+// name as the reports show it.
+struct ComparedSave {
+    crew::CrewTable crewTable;
+    std::string bomber;
+};
+
+// Loads the file as the other reports do; on a fault `save` is left as it was.
+ShellOutcome loadComparedSave(const std::string& file, ComparedSave& save);
+
+// The fixed tables the reports read, filled at the first call.
+const crew::FixedTables& reportTables();
 
 // The standard text of the error that keeps a file named on the command line from being opened
 // at all, "" when it is there. The name is used as given: the shell has matched it already, so

@@ -87,8 +87,8 @@ void writeMemberReport(const ReportInput& input, sys::PrintJob& job, int positio
     line("      RANK/NAME: ", crew::RankAndName(record, tables));
     line("ASSIGNED ", input.bomberLine);
     line("       POSITION: ", crew::positionName(position, tables));
-    line("         STATUS: ", shown.reportStatus);
-    line("       MISSIONS: ", crew::NumberText(crew::Missions(record)));
+    line(StatusLabel, shown.reportStatus);
+    line(MissionsLabel, crew::NumberText(crew::Missions(record)));
     for (const ReportedSkill& skill : ReportedSkills)
         line(skill.label, crew::SkillText(crew::score(record, skill.field), skill.field));
     job.writeLine("");

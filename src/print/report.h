@@ -25,6 +25,9 @@ struct Messages {
     std::function<bool(const std::string& question, const std::string& title)> ask;
 };
 
+// What the main window's caption puts before the bomber's name.
+inline constexpr std::string_view BomberCaption = "BOMBER: ";
+
 // Everything a report is made from, gathered by the program at the moment of printing.
 struct ReportInput {
     const crew::CrewTable& crewTable;
@@ -55,6 +58,10 @@ inline constexpr std::array<ReportedSkill, 7> ReportedSkills = {{
     {"        BOMBING: ", "bombing", crew::Skill::Bombing},
     {"        GUNNERY: ", "gunnery", crew::Skill::Gunnery},
 }};
+
+// The labels of the member report's status and missions lines, as wide as the scores' labels.
+inline constexpr std::string_view StatusLabel = "         STATUS: ";
+inline constexpr std::string_view MissionsLabel = "       MISSIONS: ";
 
 // Whom a report shows for `position` (1..10) in `viewMode`: the record ShownMember chooses, or
 // nothing where the hospital view leaves out a member who is not in hospital.

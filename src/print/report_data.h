@@ -27,7 +27,13 @@ struct MemberData {
     std::vector<std::string> medals;  // the medal names, highest bit first; none for no medal
     int rankIndex = 0;
     int medalBits = 0;
+
+    bool operator==(const MemberData&) const = default;
 };
+
+// The member object of `position` (1..10) as `shown` chooses his record and status.
+MemberData memberData(const crew::CrewTable& table, const crew::FixedTables& tables, int position,
+                      const crew::ShownEntry& shown);
 
 // The members a report in `viewMode` shows, in position order: every position in the crew view
 // (the member, or his replacement while he is in hospital), the members in hospital in the

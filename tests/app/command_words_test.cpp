@@ -61,6 +61,10 @@ std::string spaced(const Words& words, Word word) {
 std::string reportWords() {
     return spaced(app::ReportWords, [](const app::ReportWord& w) { return w.what; });
 }
+// --report takes the comparison of saves besides the print commands' words.
+std::string reportOnlyWords() {
+    return reportWords() + " " + std::string(app::ChangesWord);
+}
 std::string formatWords() {
     return spaced(app::FormatWords, [](const app::FormatWord& w) { return w.name; });
 }
@@ -85,6 +89,7 @@ TEST(CommandWords, EveryCompletionOffersTheProgramsWordsAndNoOthers) {
             if (option.shortName != '\0') shortNames.insert(std::string(1, option.shortName));
         EXPECT_EQ(matches(text, c.shortOption), shortNames);
         EXPECT_NE(text.find(reportWords()), std::string::npos) << reportWords();
+        EXPECT_NE(text.find(reportOnlyWords()), std::string::npos) << reportOnlyWords();
         EXPECT_NE(text.find(formatWords()), std::string::npos) << formatWords();
     }
 }
@@ -103,6 +108,7 @@ TEST(CommandWords, TheManualNamesEveryOptionAndWord) {
         EXPECT_TRUE(bold.contains(std::string(word.what))) << word.what;
     for (const app::FormatWord& word : app::FormatWords)
         EXPECT_TRUE(bold.contains(std::string(word.name))) << word.name;
+    EXPECT_TRUE(bold.contains(std::string(app::ChangesWord))) << app::ChangesWord;
 }
 
 // Runs `argv` (a program found on PATH) and gives its standard output and exit status.
@@ -188,7 +194,7 @@ TEST(CommandWords, BashAndFishOfferThemWhenAsked) {
         std::vector<std::string> expected;
     };
     const std::vector<Case> cases = {
-        {{"--report", ""}, split(reportWords())},
+        {{"--report", ""}, split(reportOnlyWords())},
         {{"--print", ""}, split(reportWords())},
         {{"--report", "all", "--format", ""}, split(formatWords())},
         {{"--"}, everyOption()},
