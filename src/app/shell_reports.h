@@ -39,6 +39,9 @@ enum class DataForm { Json, Csv };
 // fault `out` is left as it was.
 ShellOutcome runDataReport(const ShellReport& request, DataForm form, std::string& out);
 
+// The save file's name as the title of a print job names it: its last part, escaped.
+std::string jobTitleName(const std::string& file);
+
 // The standard text of the error that keeps a file named on the command line from being opened
 // at all, "" when it is there. The name is used as given: the shell has matched it already, so
 // it never stands for a file whose name differs in case.

@@ -266,11 +266,12 @@ TEST_F(Printing, StoppedQueueShowsNotOnlineOnceAndSendsNothing) {
 TEST_F(Printing, QueueOutOfPaperShowsItsOwnMessage) {
     auto s = start(PrivateCupsd::noPaperQueue);
     openSample(*s);
-    // The first job goes out; the printer then runs out of paper and the queue stops.
+    // The first job goes out; the printer then runs out of paper during it and the queue
+    // stops: the command is told, once, and the job is cancelled.
     chooseFromView(*s, "Print Hospital");
     confirm(*s, "Print Entire Hospital?");
-    ASSERT_TRUE(cupsd().waitForStopped(PrivateCupsd::noPaperQueue)) << s->dump();
-    EXPECT_FALSE(s->find("Printer Error").has_value()) << s->dump();
+    expectOneError(*s, "Printer is out of paper!");
+    EXPECT_EQ(cupsd().activeJobCount(PrivateCupsd::noPaperQueue), 0);
 
     const int jobsBefore = cupsd().jobCount(PrivateCupsd::noPaperQueue);
     chooseFromView(*s, "Print Active");

@@ -185,6 +185,8 @@ PrivateCupsd::PrivateCupsd() {
         runTool("cupsdisable", {disabledQueue});
         runTool("lpadmin", {"-p", noPaperQueue, "-E", "-v", "z38nopaper:/nopaper"});
         runTool("lpadmin", {"-p", rejectingQueue, "-E", "-v", "z38capture:/rejecting"});
+        runTool("lpadmin", {"-p", offlineQueue, "-E", "-v", "z38offline:/offline"});
+        runTool("lpadmin", {"-p", slowQueue, "-E", "-v", "z38slow:/slow"});
         runTool("cupsreject", {"-r", "Toner being replaced", rejectingQueue});
         if (driverAvailable()) {
             runTool("lpadmin", {"-p", driverQueue, "-E", "-v", "z38capture:/desktop", "-P",
@@ -264,6 +266,19 @@ void PrivateCupsd::writeFiles() {
               "[ $# -eq 0 ] && exit 0\n"
               "echo 'STATE: +media-empty-error' >&2\n"
               "exit 4\n",  // CUPS_BACKEND_STOP: the queue stops, the job waits
+              backendPerms);
+    writeFile(root_ / "bin/backend/z38offline",
+              "#!/bin/sh\n"
+              "[ $# -eq 0 ] && exit 0\n"
+              "echo 'STATE: +offline-report' >&2\n"
+              "exit 4\n",
+              backendPerms);
+    writeFile(root_ / "bin/backend/z38slow",
+              "#!/bin/sh\n"
+              "[ $# -eq 0 ] && exit 0\n"
+              "sleep 2\n"
+              "exec '" +
+                  r + "/bin/backend/z38capture' \"$@\"\n",
               backendPerms);
 }
 
