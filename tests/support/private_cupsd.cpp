@@ -454,6 +454,33 @@ std::string PrivateCupsd::document(int job) const {
     return readFile(root_ / "spool" / name);
 }
 
+namespace {
+
+// One attribute of a job, as text.
+std::string jobAttribute(const std::string& socket, int job, const char* name, ipp_tag_t tag) {
+    const Http http = connectTo(socket);
+    char uri[HTTP_MAX_URI];
+    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0,
+                     "/jobs/%d", job);
+    ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr,
+                 name);
+    ipp_t* response = cupsDoRequest(http.get(), request, "/");
+    std::string value;
+    if (ipp_attribute_t* attr = ippFindAttribute(response, name, tag)) {
+        if (const char* text = ippGetString(attr, 0, nullptr)) value = text;
+    }
+    ippDelete(response);
+    return value;
+}
+
+}  // namespace
+
+std::string PrivateCupsd::jobName(int job) const {
+    return jobAttribute(socketPath(), job, "job-name", IPP_TAG_NAME);
+}
+
 std::string PrivateCupsd::documentFormat(int job) const {
     const Http http = connectTo(socketPath());
     char uri[HTTP_MAX_URI];

@@ -117,6 +117,8 @@ public:
     std::string document(int job) const;
     // The document-format the client gave the job, parameters included.
     std::string documentFormat(int job) const;
+    // The job's title (job-name), as lpstat and a PDF queue's file name show it.
+    std::string jobName(int job) const;
     // The number of pages of a PDF, as pdfinfo counts them; -1 when it reads none.
     int pdfPages(const std::string& pdf) const;
 
