@@ -9,6 +9,7 @@
 #include "printer/driver_text.h"
 #include "printer/parallel_port.h"
 #include "printer/spooler.h"
+#include "printer/spooler_states.h"
 #include "system/error.h"
 
 namespace {
@@ -43,6 +44,61 @@ TEST(SpoolerState, MapsQueueStateToErrorNumber) {
         EXPECT_EQ(sys::spoolerStateError(c.state, c.accepting, c.reasons), c.expected)
             << "state " << c.state << " accepting " << c.accepting << " first reason "
             << (c.reasons.empty() ? "" : c.reasons.front());
+    }
+}
+
+// Why a queue cannot print, in the line a user reads: the spooler's message, else its reasons
+// ("none" is no reason), and the command that starts it again.
+TEST(SpoolerState, CauseSaysWhyAndHowTheQueueIsStartedAgain) {
+    struct Case {
+        sys::QueueState queue;
+        std::string cause;
+    };
+    const std::vector<Case> cases{
+        {{stopped, true, {"none"}, ""}, "stopped; `cupsenable office` starts it"},
+        {{stopped, true, {"paused"}, "Paused"}, "stopped, Paused; `cupsenable office` starts it"},
+        {{stopped, true, {"media-empty-error", "none"}, ""},
+         "stopped, media-empty-error; `cupsenable office` starts it"},
+        {{idle, false, {"none"}, "Toner"},
+         "not accepting jobs, Toner; `cupsaccept office` starts it"},
+        {{stopped, false, {}, ""},
+         "stopped, not accepting jobs; `cupsenable office` and `cupsaccept office` starts it"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(sys::stateCause(c.queue, "office"), c.cause);
+}
+
+// What a job the spooler took has come to.
+TEST(SpoolerState, JudgesAJobByItsStateAndItsQueue) {
+    using End = sys::JobVerdict::End;
+    struct Case {
+        int job;
+        int queue;
+        std::vector<std::string> reasons;
+        End end;
+        int error;
+    };
+    const std::vector<Case> cases{
+        {3, idle, {"none"}, End::Running, 0},                     // pending
+        {5, processing, {"none"}, End::Running, 0},               // printing
+        {5, processing, {"media-empty-error"}, End::Running, 0},  // a stale reason
+        {9, stopped, {"paused"}, End::Completed, 0},              // printed before the stop
+        {5, stopped, {"media-empty-error"}, End::Failed, sys::err::OutOfPaper},
+        {3, stopped, {"media-needed"}, End::Failed, sys::err::OutOfPaper},
+        {5, stopped, {"media-jam-error"}, End::Failed, sys::err::DeviceFault},
+        {5, stopped, {"offline-report"}, End::Failed, sys::err::DeviceFault},
+        {6, processing, {"paused"}, End::Failed, sys::err::DeviceFault},
+        {4, idle, {"none"}, End::Failed, sys::err::DeviceIoError},  // held
+        {7, idle, {"none"}, End::Failed, sys::err::DeviceIoError},  // cancelled
+        {8, idle, {"none"}, End::Failed, sys::err::DeviceIoError},  // aborted
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("job " + std::to_string(c.job) + " queue " + std::to_string(c.queue) + " " +
+                     c.reasons.front());
+        const sys::JobVerdict verdict =
+            sys::judgeJob({c.job, {}}, {c.queue, true, c.reasons, ""}, "office");
+        EXPECT_EQ(verdict.end, c.end);
+        EXPECT_EQ(verdict.error, c.error);
     }
 }
 
