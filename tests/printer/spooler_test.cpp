@@ -238,6 +238,27 @@ TEST_F(Spooler, SlowPrinterIsWaitedForUntilTheBoundThenLeftToTheSpooler) {
     }
 }
 
+// Every request gets the whole bound: a scheduler that takes 400 ms over each of four requests,
+// longer than the bound in all, is slow, not gone.
+TEST_F(Spooler, EveryRequestGetsTheWholeBound) {
+    cupsd().applyEnvironment(PrivateCupsd::captureQueue);
+    auto printer = sys::makeSystemPrinter({.devicePath = (cupsd().root() / "no-lp0").string(),
+                                           .portTimeout = 1s,
+                                           .spoolerTimeout = 1s});
+    auto job = printer->startJob("a slow scheduler");
+    const pid_t pid = cupsd().pid();
+    ASSERT_GT(pid, 0);
+    for (int request = 0; request < 4; ++request) {
+        ASSERT_EQ(::kill(pid, SIGSTOP), 0);
+        std::thread thaw([pid] {
+            std::this_thread::sleep_for(400ms);
+            ::kill(pid, SIGCONT);
+        });
+        EXPECT_EQ(errorOf([&] { job->checkReady(); }), 0) << "request " << request;
+        thaw.join();
+    }
+}
+
 TEST_F(Spooler, NoDefaultDestinationAndNoPortIsNotOnLine) {
     auto printer = printerFor("");
     auto job = printer->startJob("Print All");
@@ -349,6 +370,7 @@ TEST(SpoolerFrozen, SchedulerThatStopsAnsweringIsADeviceTimeout) {
     auto frozen = printer->startJob("Print Active");
     EXPECT_EQ(errorOf([&] { frozen->checkReady(); }), sys::err::DeviceTimeout);
     EXPECT_EQ(frozen->destination().name, PrivateCupsd::captureQueue);
+    EXPECT_TRUE(frozen->destination().known) << "a frozen scheduler is no missing queue";
     EXPECT_EQ(frozen->cause(), "the print spooler at " + cupsd->socketPath() + " does not answer");
     frozen.reset();
     EXPECT_LT(Clock::now() - started, 5s);
