@@ -132,7 +132,7 @@ ShellOutcome runShellReport(const ShellReport& request, sys::Printer& printer) {
             print::printAll(input);
             break;
     }
-    outcome.sent = log.sentLines();
+    outcome.sent = log.sentLines(shownName);
     for (const std::string& line : log.waitingLines(shownName))
         outcome.errors.push_back(fileFaultLine(request.file, line));
     for (const std::string& line : log.keptBackLines(shownName))

@@ -116,12 +116,11 @@ bool PrintLog::faultAfterHandover() const {
     return state_->destination.job > 0;
 }
 
-std::vector<std::string> PrintLog::sentLines() const {
+std::vector<std::string> PrintLog::sentLines(const NameShaper& shown) const {
     std::vector<std::string> lines;
     for (const PrintJob::Handover& handed : state_->sent) {
-        lines.push_back(handed.jobId > 0
-                            ? "request id is " + requestName(handed.destination, handed.jobId)
-                            : "sent to " + handed.destination);
+        const std::string where = shape(shown, requestName(handed.destination, handed.jobId));
+        lines.push_back((handed.jobId > 0 ? "request id is " : "sent to ") + where);
     }
     return lines;
 }

@@ -30,7 +30,7 @@ public:
     bool faultAfterHandover() const;
     // For standard output, a line per job handed over, as lp says it: "request id is office-12"
     // for a spooler job, "sent to /dev/lp0" for the port.
-    std::vector<std::string> sentLines() const;
+    std::vector<std::string> sentLines(const NameShaper& shown = {}) const;
     // A line per spooler job still queued or printing when following it ended, left to the
     // spooler: not a fault, but no print either yet.
     std::vector<std::string> waitingLines(const NameShaper& shown = {}) const;

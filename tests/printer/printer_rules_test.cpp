@@ -2,12 +2,15 @@
 // printer the report tests rely on.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "printer/capture_printer.h"
 #include "printer/driver_text.h"
 #include "printer/parallel_port.h"
+#include "printer/print_log.h"
 #include "printer/spooler.h"
 #include "printer/spooler_states.h"
 #include "system/error.h"
@@ -99,6 +102,86 @@ TEST(SpoolerState, JudgesAJobByItsStateAndItsQueue) {
             sys::judgeJob({c.job, {}}, {c.queue, true, c.reasons, ""}, "office");
         EXPECT_EQ(verdict.end, c.end);
         EXPECT_EQ(verdict.error, c.error);
+    }
+}
+
+// A printer whose every job hands over what the test says, for the lines a log makes of it.
+class HandingPrinter : public sys::Printer {
+public:
+    std::vector<sys::PrintJob::Handover> handed;
+    bool keptBack = false;
+
+    std::unique_ptr<sys::PrintJob> startJob(const std::string& /*title*/) override {
+        return std::make_unique<Job>(*this);
+    }
+
+private:
+    struct Job : sys::PrintJob {
+        explicit Job(const HandingPrinter& from) : printer(from) {}
+        void checkReady() override {}
+        void writeLine(std::string_view /*text*/) override {}
+        void formFeed() override {}
+        void close() override {}
+        Destination destination() const override { return {.name = "off\x1bice"}; }
+        std::vector<Handover> handedOver() const override { return printer.handed; }
+        bool keptBack() const override { return printer.keptBack; }
+        const HandingPrinter& printer;
+    };
+};
+
+// What a user reads of where each job went: on standard output as lp says it, on standard error
+// a job left to the spooler or a report not sent, and the note below the screen; the spooler's
+// names as the shaper gives them.
+TEST(PrintLog, SaysWhereEachJobWentInTheLinesAUserReads) {
+    const sys::PrintLog::NameShaper shown = [](std::string_view text) {
+        std::string out(text);
+        if (const auto at = out.find('\x1b'); at != std::string::npos) out.replace(at, 1, "\\e");
+        return out;
+    };
+    const std::string queue = "off\x1bice";
+    struct Case {
+        std::vector<sys::PrintJob::Handover> handed;
+        bool keptBack;
+        std::vector<std::string> sent;
+        std::vector<std::string> waiting;
+        std::vector<std::string> notSent;
+        std::string note;
+    };
+    const std::vector<Case> cases{
+        {{{queue, 12, false}},
+         false,
+         {"request id is off\\eice-12"},
+         {},
+         {},
+         "Printed on off\\eice (job 12)"},
+        {{{queue, 12, true}},
+         false,
+         {"request id is off\\eice-12"},
+         {"off\\eice-12 has not printed yet; it stays in the queue, and the spooler prints it in "
+          "its turn"},
+         {},
+         "Sent to off\\eice (job 12); it waits in the queue"},
+        {{{"/dev/lp0", 0, false}}, false, {"sent to /dev/lp0"}, {}, {}, "Printed on /dev/lp0"},
+        {{},
+         true,
+         {},
+         {},
+         {"nothing sent to off\\eice: the report holds nothing but empty lines"},
+         "Nothing sent to off\\eice: the report holds nothing but empty lines"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.note);
+        HandingPrinter printer;
+        printer.handed = c.handed;
+        printer.keptBack = c.keptBack;
+        sys::PrintLog log(printer);
+        log.startJob("report")->close();
+        EXPECT_EQ(log.sentLines(shown), c.sent);
+        EXPECT_EQ(log.waitingLines(shown), c.waiting);
+        EXPECT_EQ(log.keptBackLines(shown), c.notSent);
+        EXPECT_EQ(log.note(shown), c.note);
+        log.clear();
+        EXPECT_EQ(log.note(shown), "");
     }
 }
 
