@@ -209,7 +209,7 @@ TEST_F(NoScheduler, TheCommandLineSaysSentToThePortOnlyForALineThatWentOut) {
         std::vector<std::string> said;
     };
     for (const Case& c : {Case{fifo_.string(), {"sent to " + fifo_.string()}},
-                          Case{"/dev/full", {}}}) {  // every write fails: no space left
+                          Case{"/dev/full", {}}}) {  // every write fails with ENOSPC
         SCOPED_TRACE(c.device);
         auto printer = sys::makeSystemPrinter({c.device, 1s});
         sys::PrintLog log(*printer);
@@ -219,7 +219,7 @@ TEST_F(NoScheduler, TheCommandLineSaysSentToThePortOnlyForALineThatWentOut) {
             job->writeLine("via port");
             job->close();
         });
-        EXPECT_EQ(error, c.said.empty() ? sys::err::DiskFull : 0);
+        EXPECT_EQ(error, c.said.empty() ? sys::err::OutOfPaper : 0);  // ENOSPC, as lp gives it
         EXPECT_EQ(log.sentLines(), c.said);
     }
     EXPECT_EQ(drain(), "via port\r\n");
