@@ -288,7 +288,9 @@ private:
         static const char* const wanted[] = {"job-state", "job-state-reasons"};
         cups_.ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
                             static_cast<int>(std::size(wanted)), nullptr, wanted);
-        const Ipp response = ask(request);
+        // A spooler that keeps no history of its jobs forgets one as soon as it has printed.
+        const Ipp response = ask(request, IPP_STATUS_ERROR_NOT_FOUND);
+        if (!response) return {.state = IPP_JSTATE_COMPLETED, .reasons = {}};
         JobState job;
         if (ipp_attribute_t* attr =
                 cups_.ippFindAttribute(response.get(), "job-state", IPP_TAG_ENUM)) {
@@ -298,14 +300,18 @@ private:
         return job;
     }
 
-    // One request on the status connection; its failure thrown as the error it stands for.
-    Ipp ask(ipp_t* request) {
+    // One request on the status connection; its failure thrown as the error it stands for, but
+    // for an answer of `unfailing` (nullptr returned).
+    Ipp ask(ipp_t* request, ipp_status_t unfailing = IPP_STATUS_OK) {
         Ipp response(nullptr, IppDelete{cups_.ippDelete});
         {
             const SigpipeGuard guard;
             response.reset(cups_.doRequest(armed(status_), request, "/"));
         }
         const ipp_status_t answer = cups_.lastError();
+        if (unfailing != IPP_STATUS_OK && answer == unfailing) {
+            return Ipp(nullptr, IppDelete{cups_.ippDelete});
+        }
         if (!response || answer > IPP_STATUS_OK_EVENTS_COMPLETE) fail(status_.get(), answer);
         return response;
     }
