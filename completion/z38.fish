@@ -20,5 +20,6 @@ complete -c z38 -l print -x -a 'active hospital all' -d 'print a report of each 
 complete -c z38 -l format -x -a 'text raw json csv' -d 'the form of the report'
 complete -c z38 -l raw -d 'the bytes a line printer gets, as --format raw'
 complete -c z38 -l page-break -d 'a form feed after each member'
+complete -c z38 -l no-wait -d 'with --print, do not wait until each job has printed'
 complete -c z38 -s h -l help -d 'show the help and exit'
 complete -c z38 -l version -d 'show the version and exit'

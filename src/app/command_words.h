@@ -12,7 +12,7 @@
 namespace app {
 
 // What an option does, for the code that reads the command line.
-enum class OptionId { Report, Print, Format, PageBreak, Raw, Help, Version };
+enum class OptionId { Report, Print, Format, PageBreak, Raw, NoWait, Help, Version };
 
 struct OptionWord {
     std::string_view name;  // without its leading "--"
@@ -20,12 +20,13 @@ struct OptionWord {
     char shortName;  // '\0' for none
     OptionId id;
 };
-inline constexpr std::array<OptionWord, 7> Options = {{
+inline constexpr std::array<OptionWord, 8> Options = {{
     {"report", true, '\0', OptionId::Report},
     {"print", true, '\0', OptionId::Print},
     {"format", true, '\0', OptionId::Format},
     {"page-break", false, '\0', OptionId::PageBreak},
     {"raw", false, '\0', OptionId::Raw},
+    {"no-wait", false, '\0', OptionId::NoWait},
     {"help", false, 'h', OptionId::Help},
     {"version", false, '\0', OptionId::Version},
 }};

@@ -2,7 +2,9 @@
 // through one table of its words (app/command_words.h) and one table of its forms, and hands it
 // to that form's function: the full-screen program (with a save file to open, or none), reports
 // on standard output or on the printer, the usage or the version.
+#include <fcntl.h>
 #include <getopt.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -38,6 +40,7 @@ struct Arguments {
     std::optional<app::ReportFormat> format;  // --format, when given
     bool pageBreak = false;
     bool raw = false;
+    bool noWait = false;  // --print: hand the jobs over without following them
     std::vector<std::string> files;
 };
 
@@ -192,8 +195,7 @@ std::string usageText() {
     }
     text +=
         "\n"
-        "The crews of bomber-game save files (*.BSG), full-screen (File, Open opens one,\n"
-        "F9 or F10 the menu) or reported from the shell. It never writes a save file.\n"
+        "Bomber-game saves (*.BSG), full-screen (File, Open; F9 or F10 menu) or reported.\n"
         "\n"
         "  --report WHAT    write a report of each FILE to standard output\n"
         "  --print WHAT     print each FILE's report, one job each, where the menu prints\n"
@@ -202,6 +204,7 @@ std::string usageText() {
         "  --format FORMAT  text (UTF-8, the default), raw or --raw (what a line printer\n"
         "                   gets: code page 437, CR LF), json (a line per FILE) or csv\n"
         "  --page-break     a form feed after each member, as View, Page Break does\n"
+        "  --no-wait        --print ends once the spooler has each job, printed or not\n"
         "  -h, --help       show this help and exit (--version: the version)\n"
         "  --               the end of the options: what follows is a FILE however named\n"
         "Options may be abbreviated (--rep); a value goes --opt=value or --opt value.\n"
@@ -305,6 +308,9 @@ std::optional<std::string> take(const app::OptionWord& option, const char* value
         case app::OptionId::Raw:
             args.raw = true;
             return std::nullopt;
+        case app::OptionId::NoWait:
+            args.noWait = true;
+            return std::nullopt;
         case app::OptionId::Help:
             return setMode(args, "--help");
         case app::OptionId::Version:
@@ -404,6 +410,7 @@ std::optional<std::string> check(const Form& form, const Arguments& args) {
         return "--raw and --format " + std::string(formatName(format)) + " do not go together";
     }
     if (args.pageBreak && !form.pageBreak) return "--page-break goes with --report or --print";
+    if (args.noWait && form.run != runPrint) return "--no-wait goes with --print only";
     if (args.pageBreak && format != app::ReportFormat::Text && format != app::ReportFormat::Raw) {
         return "--page-break goes with --format text or raw";
     }
@@ -495,9 +502,25 @@ int runReport(const Arguments& args) {
     return status;
 }
 
+// With standard output closed (>&-) the next descriptor opened would take its number, and the
+// spooler's connection would be sent the lines meant for standard output: one that takes no
+// writes stands in for it, so that writing fails as it should.
+void holdClosedOutput() {
+    if (::fcntl(STDOUT_FILENO, F_GETFD) >= 0 || errno != EBADF) return;
+    const int fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return;
+    if (fd != STDOUT_FILENO) {
+        ::dup2(fd, STDOUT_FILENO);
+        ::close(fd);
+    }
+}
+
 int runPrint(const Arguments& args) {
     sys::ignoreSigpipe();
-    const auto printer = sys::makeSystemPrinter();
+    holdClosedOutput();
+    const auto printer = sys::makeSystemPrinter({.followJobs = !args.noWait});
+    Output out;
+    bool outWorks = true;  // standard output's failure is told once, and the jobs still go
     int status = 0;
     for (const std::string& file : args.files) {
         const app::ShellOutcome outcome = app::runShellReport(reportOf(args, file), *printer);
@@ -505,7 +528,10 @@ int runPrint(const Arguments& args) {
         for (const std::string& line : outcome.sent)
             sent += line + "\n";
         keepFirst(status, failed(outcome));
-        keepFirst(status, writeOut(sent));
+        if (outWorks && !(out.write(sent) && out.finish())) {
+            outWorks = false;
+            status = out.failed(status);
+        }
         // A printer that failed one job would fail the next the same way, after the same wait.
         if (outcome.status == 3) break;
     }

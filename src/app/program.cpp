@@ -2,6 +2,7 @@
 
 #include "app/shell_reports.h"
 #include "forms/settings.h"
+#include "term/terminal_error.h"
 
 namespace app {
 
@@ -9,13 +10,17 @@ Program::Program(forms::Backend& backend, sys::Printer& printer_, std::string st
     : app(backend),
       tables(crew::fillTables()),
       printer(printer_),
-      messages{
-          .tell = [this](const std::string& text,
-                         const std::string& title) { msgBox(text, forms::msgbox::OkOnly, title); },
-          .ask =
-              [this](const std::string& question, const std::string& title) {
-                  return msgBox(question, forms::msgbox::OkCancel, title) == forms::msgbox::Ok;
-              }},
+      messages{.tell =
+                   [this](const std::string& text, const std::string& title) {
+                       // Kept for the note that follows the message: the cause beside it.
+                       static_cast<void>(printLog.faultLine(text));
+                       msgBox(text, forms::msgbox::OkOnly, title);
+                   },
+               .ask =
+                   [this](const std::string& question, const std::string& title) {
+                       return msgBox(question, forms::msgbox::OkCancel, title) == forms::msgbox::Ok;
+                   },
+               .done = [this] { notePrint(); }},
       startDirectory(std::move(startDirectory_)),
       frmGetFile(app, startDirectory),
       frmMainMenu(app, {.crewTable = crewTable,
@@ -23,7 +28,13 @@ Program::Program(forms::Backend& backend, sys::Printer& printer_, std::string st
                         .reportInput = [this] { return reportInput(); }}),
       frmAbout(app),
       frmCrewStat(app, crewTable, tables, [this] { return reportInput(); }),
-      frmHospital(app, crewTable, tables, hospitalRows, frmCrewStat) {}
+      frmHospital(app, crewTable, tables, hospitalRows, frmCrewStat) {
+    // A job followed to its end keeps the screen drawn and Ctrl+C working meanwhile.
+    printLog.whileWaiting([this] {
+        app.repaint();
+        app.backend().whileBusy();
+    });
+}
 
 Program::~Program() = default;
 
@@ -32,8 +43,17 @@ print::ReportInput Program::reportInput() {
             .tables = tables,
             .bomberLine = frmMainMenu.bomberLine(),
             .pageBreak = [this] { return frmMainMenu.mnuPageBreak.checked(); },
-            .printer = printer,
-            .messages = messages};
+            .printer = printLog,
+            .messages = messages,
+            .file = frmMainMenu.savedFile().empty() ? std::string()
+                                                    : jobTitleName(frmMainMenu.savedFile())};
+}
+
+void Program::notePrint() {
+    const std::string note =
+        printLog.note([](std::string_view text) { return term::printable(text, 256); });
+    printLog.clear();
+    if (!note.empty()) app.backend().note(note);
 }
 
 void Program::openStartFile() {

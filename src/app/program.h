@@ -12,6 +12,7 @@
 #include "filedlg/get_file.h"
 #include "forms/application.h"
 #include "print/report.h"
+#include "printer/print_log.h"
 #include "printer/printer.h"
 #include "windows/about.h"
 #include "windows/crew_stat.h"
@@ -54,12 +55,17 @@ public:
     // What a report is made from, read from the main window now: the bomber's name lives in its
     // caption and the page-break setting in its Page Break check mark.
     print::ReportInput reportInput();
+    // Once a print is over: where it went, or why not, on the row below the screen.
+    void notePrint();
 
     forms::Application app;
     const crew::FixedTables tables;
     crew::CrewTable crewTable;
     windows::HospitalRows hospitalRows;
     sys::Printer& printer;
+    // Every print goes through it, so that the row below the screen can say where the last one
+    // went or why it could not go.
+    sys::PrintLog printLog{printer};
     const print::Messages messages;
     const std::string startDirectory;
     bool DialogsLoaded = false;

@@ -16,6 +16,7 @@
 #include "print/report_data.h"
 #include "printer/print_log.h"
 #include "system/error.h"
+#include "system/path.h"
 #include "term/terminal_error.h"
 #include "text/cp437.h"
 
@@ -29,6 +30,14 @@ namespace {
 std::string shownName(std::string_view name) {
     return term::printable(name, 256);
 }
+
+}  // namespace
+
+std::string jobTitleName(const std::string& file) {
+    return term::printable(sys::lastPart(file), 128);
+}
+
+namespace {
 
 std::string fileFaultLine(const std::string& file, const std::string& why) {
     return shownName(file) + ": " + why;
@@ -97,6 +106,8 @@ ShellOutcome runShellReport(const ShellReport& request, sys::Printer& printer) {
         .tell =
             [&](const std::string& text, const std::string& /*title*/) {
                 std::string line = log.faultLine(text, shownName);
+                // A job the printer failed after the spooler took it: which file's it was.
+                if (log.faultAfterHandover()) line = fileFaultLine(request.file, line);
                 // The reports repeat a lasting failure for every member; once says it here.
                 if (outcome.errors.empty() || outcome.errors.back() != line) {
                     outcome.errors.push_back(std::move(line));
@@ -109,7 +120,8 @@ ShellOutcome runShellReport(const ShellReport& request, sys::Printer& printer) {
                                    .bomberLine = save.bomberLine,
                                    .pageBreak = [&] { return request.pageBreak; },
                                    .printer = log,
-                                   .messages = messages};
+                                   .messages = messages,
+                                   .file = jobTitleName(request.file)};
     switch (request.kind) {
         case ReportKind::Active:
             print::printActive(input);
@@ -121,9 +133,11 @@ ShellOutcome runShellReport(const ShellReport& request, sys::Printer& printer) {
             print::printAll(input);
             break;
     }
-    outcome.sent = log.sentLines();
-    for (std::string& line : log.keptBackLines())
-        outcome.errors.push_back(std::move(line));
+    outcome.sent = log.sentLines(shownName);
+    for (const std::string& line : log.waitingLines(shownName))
+        outcome.errors.push_back(fileFaultLine(request.file, line));
+    for (const std::string& line : log.keptBackLines(shownName))
+        outcome.errors.push_back(fileFaultLine(request.file, line));
     return outcome;
 }
 

@@ -54,6 +54,9 @@ ShellOutcome loadComparedSave(const std::string& file, ComparedSave& save);
 // The fixed tables the reports read, filled at the first call.
 const crew::FixedTables& reportTables();
 
+// The save file's name as the title of a print job names it: its last part, escaped.
+std::string jobTitleName(const std::string& file);
+
 // The standard text of the error that keeps a file named on the command line from being opened
 // at all, "" when it is there. The name is used as given: the shell has matched it already, so
 // it never stands for a file whose name differs in case.

@@ -1,6 +1,8 @@
 // What the toolkit needs of a terminal: events in (blocking), the screen out.
 #pragma once
 
+#include <string_view>
+
 #include "forms/event.h"
 #include "forms/screen.h"
 
@@ -23,6 +25,16 @@ public:
 
     // An audible signal for a key that does nothing.
     virtual void bell() {}
+
+    // A one-line note outside the 80 x 25 screen (where a print went, or why it could not
+    // go): shown on a spare row below the screen where the terminal has one, until the next key
+    // or click; nowhere else, so the screen itself never changes for it.
+    virtual void note(std::string_view text) { static_cast<void>(text); }
+
+    // Called now and then while a handler waits on something outside (a printer finishing a
+    // job): keeps the screen whole (a resize redraws it) and ends the program on a quit (throws
+    // EndProgram); keys and clicks that come meanwhile wait for the next nextEvent.
+    virtual void whileBusy() {}
 };
 
 }  // namespace forms

@@ -43,13 +43,23 @@ void trapped(const ReportInput& input, Body body) {
     if (const auto number = sys::trapError(body)) showPrinterError(input, *number);
 }
 
+// A job's title: the save file's name and the report.
+std::string jobTitle(const ReportInput& input, const std::string& report) {
+    return input.file.empty() ? report : input.file + ": " + report;
+}
+
+// Tells the caller that a print routine is over.
+void finished(const ReportInput& input) {
+    if (input.messages.done) input.messages.done();
+}
+
 // Closes its job on every way out. On an error path that happens before the trap's message shows,
 // so what was sent is handed over rather than waiting behind the message box; a failure to close
 // there gives way to the error already being reported.
 class OpenJob {
 public:
     OpenJob(const ReportInput& input, const std::string& title)
-        : job_(input.printer.startJob(title)) {}
+        : job_(input.printer.startJob(jobTitle(input, title))) {}
     ~OpenJob() {
         try {
             job_->close();
@@ -128,6 +138,7 @@ void printCommand(const ReportInput& input, const std::string& question, const s
         });
     } catch (const CommandGivenUp&) {
     }
+    finished(input);
 }
 
 }  // namespace
@@ -140,14 +151,15 @@ std::optional<crew::ShownEntry> reportedMember(const crew::CrewTable& table, int
 
 void PrintMember(const ReportInput& input, int position, int viewMode) {
     trapped(input, [&] {
-        const OpenJob job(input, "Crew report: " + crew::positionName(position, input.tables));
+        const OpenJob job(input, "crew report, " + crew::positionName(position, input.tables));
         trapped(input, [&] { writeMemberReport(input, *job, position, viewMode); });
         job->close();
     });
+    finished(input);
 }
 
 void printActive(const ReportInput& input) {
-    printCommand(input, "Print Active Crew Members?", "Active crew", [&](sys::PrintJob& job) {
+    printCommand(input, "Print Active Crew Members?", "active crew", [&](sys::PrintJob& job) {
         job.writeLine("");
         for (int position = 1; position <= 10; ++position)
             memberReport(input, job, position, crew::CrewView);
@@ -155,7 +167,7 @@ void printActive(const ReportInput& input) {
 }
 
 void printHospital(const ReportInput& input) {
-    printCommand(input, "Print Entire Hospital?", "Hospital roster", [&](sys::PrintJob& job) {
+    printCommand(input, "Print Entire Hospital?", "hospital roster", [&](sys::PrintJob& job) {
         job.writeLine("");
         for (int position = 1; position <= 10; ++position)
             memberReport(input, job, position, crew::HospitalView);
@@ -163,7 +175,7 @@ void printHospital(const ReportInput& input) {
 }
 
 void printAll(const ReportInput& input) {
-    printCommand(input, "Print All Crew Members?", "All crew", [&](sys::PrintJob& job) {
+    printCommand(input, "Print All Crew Members?", "all crew", [&](sys::PrintJob& job) {
         job.writeLine("");
         job.writeLine(tabTo(8) + "ACTIVE CREW:");
         for (int position = 1; position <= 10; ++position)

@@ -20,9 +20,11 @@ namespace print {
 
 // How the reports talk to the user: `tell` shows a text under a title with OK alone, `ask` puts
 // a question under a title with OK and Cancel and gives true for OK.
+// `done`, when set, is called once a print routine is over, every message of it shown.
 struct Messages {
     std::function<void(const std::string& text, const std::string& title)> tell;
     std::function<bool(const std::string& question, const std::string& title)> ask;
+    std::function<void()> done = {};
 };
 
 // What the main window's caption puts before the bomber's name.
@@ -40,6 +42,9 @@ struct ReportInput {
     std::function<bool()> pageBreak;
     sys::Printer& printer;
     const Messages& messages;
+    // The save file's name, which every job's title begins with ("TEASPOON.BSG: all crew"), so
+    // that the jobs of two saves can be told apart in a queue; "" for none.
+    std::string file = {};
 };
 
 // The seven scores in the order a member report lists them, each with its label there and the

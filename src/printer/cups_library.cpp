@@ -37,6 +37,7 @@ bool resolveAll(void* handle, CupsApi& api) {
            resolve(handle, "httpConnect2", api.httpConnect2) &&
            resolve(handle, "httpError", api.httpError) &&
            resolve(handle, "httpFlushWrite", api.httpFlushWrite) &&
+           resolve(handle, "httpGetFd", api.httpGetFd) &&
            resolve(handle, "httpSetTimeout", api.httpSetTimeout) &&
            resolve(handle, "ippAddString", api.ippAddString) &&
            resolve(handle, "ippAddStrings", api.ippAddStrings) &&

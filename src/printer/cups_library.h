@@ -32,6 +32,7 @@ struct CupsApi {
     decltype(&::httpConnect2) httpConnect2;
     decltype(&::httpError) httpError;
     decltype(&::httpFlushWrite) httpFlushWrite;
+    decltype(&::httpGetFd) httpGetFd;
     decltype(&::httpSetTimeout) httpSetTimeout;
     decltype(&::ippAddString) ippAddString;
     decltype(&::ippAddStrings) ippAddStrings;

@@ -6,10 +6,11 @@
 namespace sys {
 
 struct PrintLog::State {
-    PrintJob::Destination destination;  // of the last job started
+    PrintJob::Destination destination;  // of the last job started, or of the last failure
     std::string cause;                  // why the last failing call failed
-    std::vector<std::string> sent;
-    std::vector<std::string> keptBack;
+    std::string fault;                  // the report layer's message for it, once told
+    std::vector<PrintJob::Handover> sent;
+    std::vector<std::string> keptBack;  // destinations given a report of empty lines alone
 };
 
 namespace {
@@ -45,15 +46,9 @@ public:
         // Also on the way out of a failure whose message is still to be shown: that failure's
         // cause stays unless closing fails too.
         logged([&] { job_->close(); }, /*fresh=*/false);
-        for (const Handover& handed : job_->handedOver()) {
-            state_->sent.push_back(handed.jobId > 0 ? "request id is " + handed.destination + "-" +
-                                                          std::to_string(handed.jobId)
-                                                    : "sent to " + handed.destination);
-        }
-        if (job_->keptBack() && !failed_) {
-            state_->keptBack.push_back("nothing sent to " + job_->destination().name +
-                                       ": the report holds nothing but empty lines");
-        }
+        for (const Handover& handed : job_->handedOver())
+            state_->sent.push_back(handed);
+        if (job_->keptBack() && !failed_) state_->keptBack.push_back(job_->destination().name);
     }
     bool stalled() const override { return job_->stalled(); }
     Destination destination() const override { return job_->destination(); }
@@ -70,6 +65,7 @@ private:
         } catch (...) {
             failed_ = true;
             state_->cause = job_->cause();
+            state_->destination = job_->destination();
             throw;
         }
     }
@@ -79,6 +75,15 @@ private:
     bool failed_ = false;
     bool closed_ = false;
 };
+
+std::string shape(const PrintLog::NameShaper& shown, std::string_view text) {
+    return shown ? shown(text) : std::string(text);
+}
+
+// A spooler job as lp names it, "office-12"; a device by its path.
+std::string requestName(const std::string& destination, int jobId) {
+    return jobId > 0 ? destination + "-" + std::to_string(jobId) : destination;
+}
 
 }  // namespace
 
@@ -91,22 +96,74 @@ std::unique_ptr<PrintJob> PrintLog::startJob(const std::string& title) {
     return std::make_unique<LoggedJob>(std::move(job), state_);
 }
 
+void PrintLog::whileWaiting(std::function<void()> hook) {
+    printer_.whileWaiting(std::move(hook));
+}
+
 std::string PrintLog::faultLine(const std::string& message, const NameShaper& shown) const {
     const PrintJob::Destination& where = state_->destination;
-    const std::string name = shown ? shown(where.name) : where.name;
+    state_->fault = message;
+    const std::string name = shape(shown, where.name);
     if (!where.known) return "no printer named " + name + "; `lpstat -e` lists them";
-    std::string detail = name;
-    if (!state_->cause.empty()) detail += (detail.empty() ? "" : ": ") + state_->cause;
+    std::string detail = where.job > 0 ? name + "-" + std::to_string(where.job) : name;
+    if (!state_->cause.empty())
+        detail += (detail.empty() ? "" : ": ") + shape(shown, state_->cause);
     if (detail.empty()) return message;
     return message + " (" + detail + ")";
 }
 
-std::vector<std::string> PrintLog::sentLines() const {
-    return state_->sent;
+bool PrintLog::faultAfterHandover() const {
+    return state_->destination.job > 0;
 }
 
-std::vector<std::string> PrintLog::keptBackLines() const {
-    return state_->keptBack;
+std::vector<std::string> PrintLog::sentLines(const NameShaper& shown) const {
+    std::vector<std::string> lines;
+    for (const PrintJob::Handover& handed : state_->sent) {
+        const std::string where = shape(shown, requestName(handed.destination, handed.jobId));
+        lines.push_back((handed.jobId > 0 ? "request id is " : "sent to ") + where);
+    }
+    return lines;
+}
+
+std::vector<std::string> PrintLog::waitingLines(const NameShaper& shown) const {
+    std::vector<std::string> lines;
+    for (const PrintJob::Handover& handed : state_->sent) {
+        if (!handed.waiting) continue;
+        lines.push_back(shape(shown, requestName(handed.destination, handed.jobId)) +
+                        " has not printed yet; it stays in the queue, and the spooler prints it "
+                        "in its turn");
+    }
+    return lines;
+}
+
+std::vector<std::string> PrintLog::keptBackLines(const NameShaper& shown) const {
+    std::vector<std::string> lines;
+    for (const std::string& destination : state_->keptBack) {
+        lines.push_back("nothing sent to " + shape(shown, destination) +
+                        ": the report holds nothing but empty lines");
+    }
+    return lines;
+}
+
+std::string PrintLog::note(const NameShaper& shown) const {
+    if (!state_->fault.empty()) return faultLine(state_->fault, shown);
+    if (!state_->sent.empty()) {
+        const PrintJob::Handover& handed = state_->sent.back();
+        const std::string where = shape(shown, handed.destination);
+        if (handed.jobId <= 0) return "Printed on " + where;
+        const std::string job = " (job " + std::to_string(handed.jobId) + ")";
+        if (handed.waiting) return "Sent to " + where + job + "; it waits in the queue";
+        return "Printed on " + where + job;
+    }
+    if (!state_->keptBack.empty()) {
+        return "Nothing sent to " + shape(shown, state_->keptBack.back()) +
+               ": the report holds nothing but empty lines";
+    }
+    return {};
+}
+
+void PrintLog::clear() {
+    *state_ = State{};
 }
 
 }  // namespace sys

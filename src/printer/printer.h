@@ -3,6 +3,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -39,9 +40,11 @@ public:
     // Where the job goes, for a message that names it: the spooler's destination, the port's
     // device, or "" when there is no printer at all. `known` is false for a destination the
     // user named (PRINTER, LPDEST) that the spooler does not have.
+    // `job` names the spooler's job that the printer failed after the spooler took it.
     struct Destination {
         std::string name;
         bool known = true;
+        int job = 0;
     };
     virtual Destination destination() const { return {}; }
     // Why the last call failed, in words a command line adds to the report's message (the queue
@@ -49,10 +52,12 @@ public:
     // error number says all there is.
     virtual std::string cause() const { return {}; }
     // What the job handed over: one entry per spooler job it completed, or for a device, one
-    // (without a job id) once a line went out.
+    // (without a job id) once a line went out. A spooler job is followed until it has printed;
+    // `waiting` when the bound passed with it still queued or printing, left to the spooler.
     struct Handover {
         std::string destination;
         int jobId = 0;  // the spooler's, 0 for a device
+        bool waiting = false;
     };
     virtual std::vector<Handover> handedOver() const { return {}; }
     // True when the job was given lines and sent none, as a queue with a driver does with a
@@ -67,7 +72,13 @@ public:
     // report the failure, so the report layer's traps see it where they expect printer errors.
     // A job must not outlive the printer that started it.
     virtual std::unique_ptr<PrintJob> startJob(const std::string& title) = 0;
+    // Runs `hook` now and then while a job is followed to its end, so that the caller's screen
+    // and keys stay alive; the hook may throw to end the wait.
+    virtual void whileWaiting(std::function<void()> hook) { static_cast<void>(hook); }
 };
+
+// How long a job the spooler took is followed at most before it is left to the spooler.
+inline constexpr std::chrono::milliseconds kJobFollowBound = std::chrono::seconds(30);
 
 struct SystemPrinterOptions {
     std::string devicePath = "/dev/lp0";
@@ -79,6 +90,11 @@ struct SystemPrinterOptions {
     // scheduler is silent or answers a byte at a time: libcups alone waits a minute for each
     // byte, with the whole program frozen behind it.
     std::chrono::milliseconds spoolerTimeout = std::chrono::seconds(10);
+    // Whether a spooler job is followed until it has printed, and for how long at most: long
+    // enough for a printer that takes a job in seconds, short enough that nobody waits long on
+    // one that never prints. A job still queued then is left to the spooler.
+    bool followJobs = true;
+    std::chrono::milliseconds followTimeout = kJobFollowBound;
 };
 
 // The machine's printer, chosen again at each startJob: the spooler's default destination (the

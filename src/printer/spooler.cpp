@@ -4,15 +4,19 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <exception>
 #include <iterator>
 #include <optional>
 #include <string_view>
+#include <thread>
 #include <utility>
 
 #include "printer/cups_library.h"
 #include "printer/driver_text.h"
 #include "printer/failed_job.h"
+#include "printer/request_clock.h"
 #include "printer/sigpipe_guard.h"
+#include "printer/spooler_states.h"
 #include "system/descriptors.h"
 #include "system/error.h"
 
@@ -41,28 +45,27 @@ using Dest = std::unique_ptr<cups_dest_t, DestFree>;
 using DestInfo = std::unique_ptr<cups_dinfo_t, DestInfoFree>;
 using Ipp = std::unique_ptr<ipp_t, IppDelete>;
 
-// The time one request to the scheduler may take. libcups waits in short slices and asks
-// keepWaiting after each one that brought nothing, so a scheduler that lets a byte through now
-// and then is given up as soon as one that says nothing at all.
-class RequestClock {
-public:
-    using Clock = std::chrono::steady_clock;
-
-    explicit RequestClock(std::chrono::milliseconds limit) : limit_(limit) { start(); }
-    // Called before each request.
-    void start() { deadline_ = Clock::now() + limit_; }
-    bool expired() const { return Clock::now() >= deadline_; }
-    std::chrono::milliseconds limit() const { return limit_; }
-
-private:
-    std::chrono::milliseconds limit_;
-    Clock::time_point deadline_;
-};
-
 // Asked by libcups when a slice of waiting brought nothing: 0 gives the request up.
 int keepWaiting(http_t* /*http*/, void* context) {
     return static_cast<const RequestClock*>(context)->expired() ? 0 : 1;
 }
+
+// A request on the clock for as long as it lives: made as an argument of the libcups call, it
+// lives to the end of the call's full expression.
+class Armed {
+public:
+    Armed(RequestClock& clock, http_t* http, int fd) : clock_(clock), http_(http) {
+        clock_.start(fd);
+    }
+    ~Armed() { clock_.stop(); }
+    Armed(const Armed&) = delete;
+    Armed& operator=(const Armed&) = delete;
+    operator http_t*() const { return http_; }  // NOLINT(google-explicit-constructor)
+
+private:
+    RequestClock& clock_;
+    http_t* http_;
+};
 
 // The scheduler libcups names (CUPS_SERVER, client.conf, the local socket). A scheduler that is
 // frozen still has its connections accepted by the kernel, so every request is bounded too.
@@ -102,32 +105,12 @@ int unreachableError() {
 }
 
 // Whether the last request on the connection was given up for want of an answer (a read that
-// timed out, or a write the scheduler stopped taking).
-bool timedOut(const CupsApi& cups, http_t* http) {
+// timed out, a write the scheduler stopped taking, or one whose deadline cut it off).
+bool timedOut(const CupsApi& cups, http_t* http, const RequestClock& clock) {
     if (http == nullptr) return false;
+    if (clock.expired()) return true;
     const int number = cups.httpError(http);
     return number == ETIMEDOUT || number == EAGAIN || number == EWOULDBLOCK;
-}
-
-bool startsWith(std::string_view text, std::string_view prefix) {
-    return text.substr(0, prefix.size()) == prefix;
-}
-
-// Why a queue cannot print now, as the spooler puts it: its own message when it has one (the
-// reason given to cupsdisable or cupsreject), else its state's keywords.
-std::string stateCause(int printerState, bool acceptingJobs,
-                       const std::vector<std::string>& reasons, const std::string& message) {
-    std::string cause = printerState == IPP_PSTATE_STOPPED ? "stopped" : "";
-    if (!acceptingJobs) cause += std::string(cause.empty() ? "" : ", ") + "not accepting jobs";
-    std::string why = message;
-    if (why.empty()) {
-        for (const std::string& reason : reasons) {
-            if (reason == "none") continue;
-            why += (why.empty() ? "" : ", ") + reason;
-        }
-    }
-    if (!why.empty()) cause += ", " + why;
-    return cause;
 }
 
 int errorForIppStatus(ipp_status_t status) {
@@ -165,9 +148,10 @@ std::string printerUri(const CupsApi& cups, const cups_dest_t& dest) {
 
 class SpoolerJob : public PrintJob {
 public:
-    SpoolerJob(const CupsApi& cups, std::unique_ptr<RequestClock> clock, Http status, Dest dest,
-               std::string title)
+    SpoolerJob(const CupsApi& cups, const SpoolerJobOptions& options,
+               std::unique_ptr<RequestClock> clock, Http status, Dest dest, std::string title)
         : cups_(cups),
+          options_(options),
           clock_(std::move(clock)),
           status_(std::move(status)),
           dest_(std::move(dest)),
@@ -183,51 +167,15 @@ public:
             // sent so far are in the queue.
         }
     }
+    SpoolerJob(const SpoolerJob&) = delete;
+    SpoolerJob& operator=(const SpoolerJob&) = delete;
 
     void checkReady() override {
         if (stalled_) throw RuntimeError(err::DeviceTimeout);
-        const std::string uri = printerUri(cups_, *dest_);
-        ipp_t* request = cups_.ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
-        cups_.ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
-                           uri.c_str());
-        static const char* const wanted[] = {"printer-state", "printer-state-reasons",
-                                             "printer-state-message", "printer-is-accepting-jobs"};
-        cups_.ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
-                            static_cast<int>(std::size(wanted)), nullptr, wanted);
-        Ipp response(nullptr, IppDelete{cups_.ippDelete});
-        {
-            const SigpipeGuard guard;
-            response.reset(cups_.doRequest(armed(status_), request, "/"));
-        }
-        const ipp_status_t answer = cups_.lastError();
-        if (!response || answer > IPP_STATUS_OK_EVENTS_COMPLETE) {
-            fail(status_.get(), answer);
-        }
-        int state = IPP_PSTATE_IDLE;
-        if (ipp_attribute_t* attr =
-                cups_.ippFindAttribute(response.get(), "printer-state", IPP_TAG_ENUM)) {
-            state = cups_.ippGetInteger(attr, 0);
-        }
-        bool accepting = true;
-        if (ipp_attribute_t* attr = cups_.ippFindAttribute(
-                response.get(), "printer-is-accepting-jobs", IPP_TAG_BOOLEAN)) {
-            accepting = cups_.ippGetBoolean(attr, 0) != 0;
-        }
-        std::vector<std::string> reasons;
-        if (ipp_attribute_t* attr =
-                cups_.ippFindAttribute(response.get(), "printer-state-reasons", IPP_TAG_KEYWORD)) {
-            for (int i = 0; i < cups_.ippGetCount(attr); ++i) {
-                if (const char* reason = cups_.ippGetString(attr, i, nullptr))
-                    reasons.emplace_back(reason);
-            }
-        }
-        std::string message;
-        if (ipp_attribute_t* attr =
-                cups_.ippFindAttribute(response.get(), "printer-state-message", IPP_TAG_TEXT)) {
-            if (const char* text = cups_.ippGetString(attr, 0, nullptr)) message = text;
-        }
-        if (const int number = spoolerStateError(state, accepting, reasons); number != 0) {
-            cause_ = stateCause(state, accepting, reasons, message);
+        const QueueState queue = lookAtQueue();
+        if (const int number = spoolerStateError(queue.state, queue.accepting, queue.reasons);
+            number != 0) {
+            cause_ = stateCause(queue, dest_->name);
             throw RuntimeError(number);
         }
     }
@@ -242,17 +190,24 @@ public:
         send(raw_ ? std::string(rawFormFeed) : driverText_.formFeed());
     }
 
-    Destination destination() const override { return {.name = dest_->name, .known = true}; }
+    Destination destination() const override {
+        return {.name = dest_->name, .known = true, .job = failedJob_};
+    }
     std::string cause() const override { return cause_; }
     std::vector<Handover> handedOver() const override { return handedOver_; }
     bool keptBack() const override { return keptBack_; }
 
     bool stalled() const override { return stalled_; }
 
+    // Hands the document over and, on the way out of a command that ended as it should,
+    // follows the job to its end; on an error path (the destructor) the error being reported
+    // stands, and the job is left to the spooler as it was.
     void close() override {
         if (!document_) {
             // Only line ends and form feeds: nothing to print.
-            if (linesGiven_ > 0 && handedOver_.empty() && !stalled_) keptBack_ = true;
+            if (linesGiven_ > 0 && handedOver_.empty() && !stalled_ && failedJob_ == 0) {
+                keptBack_ = true;
+            }
             driverText_.reset();
             return;
         }
@@ -270,7 +225,7 @@ public:
             const SigpipeGuard guard;
             finished = cups_.finishDestDocument(armed(document_), dest_.get(), info_.get());
         }
-        const bool gaveUp = timedOut(cups_, document_.get());
+        const bool gaveUp = timedOut(cups_, document_.get(), *clock_);
         const int jobId = jobId_;
         info_.reset();
         document_.reset();
@@ -285,14 +240,120 @@ public:
             }
             fail(nullptr, finished);
         }
-        handedOver_.push_back({.destination = dest_->name, .jobId = jobId});
+        const bool waiting = options_.follow && std::uncaught_exceptions() == 0 && !follow(jobId);
+        handedOver_.push_back({.destination = dest_->name, .jobId = jobId, .waiting = waiting});
     }
 
 private:
-    // The connection, with the clock started for the request about to be made on it.
-    http_t* armed(const Http& http) {
-        clock_->start();
-        return http.get();
+    // The connection, on the clock for the request about to be made on it.
+    Armed armed(const Http& http) {
+        return {*clock_, http.get(), http ? cups_.httpGetFd(http.get()) : -1};
+    }
+
+    // The queue's state now, as the spooler gives it.
+    QueueState lookAtQueue() {
+        const std::string uri = printerUri(cups_, *dest_);
+        ipp_t* request = cups_.ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+        cups_.ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
+                           uri.c_str());
+        static const char* const wanted[] = {"printer-state", "printer-state-reasons",
+                                             "printer-state-message", "printer-is-accepting-jobs"};
+        cups_.ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
+                            static_cast<int>(std::size(wanted)), nullptr, wanted);
+        const Ipp response = ask(request);
+        QueueState queue;
+        if (ipp_attribute_t* attr =
+                cups_.ippFindAttribute(response.get(), "printer-state", IPP_TAG_ENUM)) {
+            queue.state = cups_.ippGetInteger(attr, 0);
+        }
+        if (ipp_attribute_t* attr = cups_.ippFindAttribute(
+                response.get(), "printer-is-accepting-jobs", IPP_TAG_BOOLEAN)) {
+            queue.accepting = cups_.ippGetBoolean(attr, 0) != 0;
+        }
+        queue.reasons = keywords(response.get(), "printer-state-reasons");
+        if (ipp_attribute_t* attr =
+                cups_.ippFindAttribute(response.get(), "printer-state-message", IPP_TAG_TEXT)) {
+            if (const char* text = cups_.ippGetString(attr, 0, nullptr)) queue.message = text;
+        }
+        return queue;
+    }
+
+    // The state of the spooler's job `jobId` now.
+    JobState lookAtJob(int jobId) {
+        char uri[HTTP_MAX_URI];
+        cups_.httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost",
+                               cups_.ippPort(), "/jobs/%d", jobId);
+        ipp_t* request = cups_.ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+        cups_.ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri);
+        static const char* const wanted[] = {"job-state", "job-state-reasons"};
+        cups_.ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
+                            static_cast<int>(std::size(wanted)), nullptr, wanted);
+        // A spooler that keeps no history of its jobs forgets one as soon as it has printed.
+        const Ipp response = ask(request, IPP_STATUS_ERROR_NOT_FOUND);
+        if (!response) return {.state = IPP_JSTATE_COMPLETED, .reasons = {}};
+        JobState job;
+        if (ipp_attribute_t* attr =
+                cups_.ippFindAttribute(response.get(), "job-state", IPP_TAG_ENUM)) {
+            job.state = cups_.ippGetInteger(attr, 0);
+        }
+        job.reasons = keywords(response.get(), "job-state-reasons");
+        return job;
+    }
+
+    // One request on the status connection; its failure thrown as the error it stands for, but
+    // for an answer of `unfailing` (nullptr returned).
+    Ipp ask(ipp_t* request, ipp_status_t unfailing = IPP_STATUS_OK) {
+        Ipp response(nullptr, IppDelete{cups_.ippDelete});
+        {
+            const SigpipeGuard guard;
+            response.reset(cups_.doRequest(armed(status_), request, "/"));
+        }
+        const ipp_status_t answer = cups_.lastError();
+        if (unfailing != IPP_STATUS_OK && answer == unfailing) {
+            return Ipp(nullptr, IppDelete{cups_.ippDelete});
+        }
+        if (!response || answer > IPP_STATUS_OK_EVENTS_COMPLETE) fail(status_.get(), answer);
+        return response;
+    }
+
+    std::vector<std::string> keywords(ipp_t* response, const char* name) const {
+        std::vector<std::string> words;
+        if (ipp_attribute_t* attr = cups_.ippFindAttribute(response, name, IPP_TAG_KEYWORD)) {
+            for (int i = 0; i < cups_.ippGetCount(attr); ++i) {
+                if (const char* word = cups_.ippGetString(attr, i, nullptr))
+                    words.emplace_back(word);
+            }
+        }
+        return words;
+    }
+
+    // Follows the job the spooler took until it is completed (true), the printer stops it or the
+    // spooler holds or aborts it (thrown, the job cancelled so that it does not come out once
+    // someone clears the printer), or the bound passes with it still queued or printing (false:
+    // it is left to the spooler). The caller's hook runs between looks.
+    bool follow(int jobId) {
+        const auto end = std::chrono::steady_clock::now() + options_.followTimeout;
+        auto pause = std::chrono::milliseconds(10);
+        for (;;) {
+            const JobState job = lookAtJob(jobId);
+            const QueueState queue =
+                job.state == IPP_JSTATE_COMPLETED ? QueueState{} : lookAtQueue();
+            const JobVerdict verdict = judgeJob(job, queue, dest_->name);
+            if (verdict.end == JobVerdict::End::Completed) return true;
+            if (verdict.end == JobVerdict::End::Failed) {
+                {
+                    const SigpipeGuard guard;
+                    cups_.cancelDestJob(armed(status_), dest_.get(), jobId);
+                }
+                failedJob_ = jobId;
+                cause_ = verdict.cause;
+                throw RuntimeError(verdict.error);
+            }
+            if (std::chrono::steady_clock::now() >= end) return false;
+            if (options_.whileWaiting) options_.whileWaiting();
+            std::this_thread::sleep_for(pause);
+            pause = std::min(pause * 2, std::chrono::milliseconds(200));
+        }
     }
 
     // Sends the bytes of one line as the destination reads them; nothing (and no spooler job
@@ -313,7 +374,7 @@ private:
         }
         if (sent != HTTP_STATUS_CONTINUE) {
             const ipp_status_t why = cups_.lastError();
-            stalled_ = timedOut(cups_, document_.get());
+            stalled_ = timedOut(cups_, document_.get(), *clock_);
             // The stream is broken; a later line starts a new spooler job rather than being lost.
             abandonDocument();
             fail(nullptr, why);
@@ -326,7 +387,7 @@ private:
     // otherwise a broken connection is told apart from a refusal by the scheduler: when no
     // scheduler answers any more, the printer is simply not on line.
     [[noreturn]] void fail(http_t* used, ipp_status_t status) {
-        if (stalled_ || timedOut(cups_, used)) {
+        if (stalled_ || timedOut(cups_, used, *clock_)) {
             stalled_ = true;
             cause_ = silentCause(cups_);
             throw RuntimeError(err::DeviceTimeout);
@@ -362,7 +423,7 @@ private:
                                     raw_ ? CUPS_FORMAT_TEXT : utf8Text, 0, nullptr,
                                     1) != HTTP_STATUS_CONTINUE) {
             const ipp_status_t why = cups_.lastError();
-            if (timedOut(cups_, document.get())) fail(document.get(), why);
+            if (timedOut(cups_, document.get(), *clock_)) fail(document.get(), why);
             cups_.cancelDestJob(armed(status_), dest_.get(), jobId);
             fail(nullptr, why);
         }
@@ -391,6 +452,7 @@ private:
     static constexpr const char* utf8Text = "text/plain;charset=utf-8";
 
     const CupsApi& cups_;
+    const SpoolerJobOptions& options_;
     std::unique_ptr<RequestClock> clock_;  // the one bound of every request, kept where
                                            // libcups's callbacks can reach it
     Http status_;  // state queries, kept apart from the document stream that may be open
@@ -406,24 +468,11 @@ private:
     bool raw_;  // the queue hands the bytes to the printer unchanged
     DriverText driverText_;
     std::string cause_;
+    int failedJob_ = 0;  // the spooler's job the printer failed after taking it
     std::vector<Handover> handedOver_;
 };
 
 }  // namespace
-
-int spoolerStateError(int printerState, bool acceptingJobs,
-                      const std::vector<std::string>& reasons) {
-    if (printerState == IPP_PSTATE_STOPPED) {
-        for (const std::string& reason : reasons) {
-            if (startsWith(reason, "media-empty") || startsWith(reason, "media-needed")) {
-                return err::OutOfPaper;
-            }
-        }
-        return err::DeviceFault;
-    }
-    if (!acceptingJobs) return err::DeviceFault;
-    return 0;
-}
 
 std::optional<std::string> namedDestination() {
     for (const char* variable : {"LPDEST", "PRINTER"}) {
@@ -437,9 +486,9 @@ std::optional<std::string> namedDestination() {
 }
 
 std::unique_ptr<PrintJob> openSpoolerJob(const CupsApi& cups, const std::string& title,
-                                         std::chrono::milliseconds timeout, std::string& whyNone) {
+                                         const SpoolerJobOptions& options, std::string& whyNone) {
     const SigpipeGuard guard;
-    auto clock = std::make_unique<RequestClock>(timeout);
+    auto clock = std::make_unique<RequestClock>(options.timeout);
     // cupsGetNamedDest cannot tell "no scheduler" from "no default destination", so connect
     // first; both end here with no spooler printer.
     Http status = connectScheduler(cups, *clock);
@@ -450,11 +499,13 @@ std::unique_ptr<PrintJob> openSpoolerJob(const CupsApi& cups, const std::string&
     const std::optional<std::string> named = namedDestination();
     // libcups reads LPDEST and PRINTER itself; asked for a destination by name, a frozen
     // scheduler would hold it through several requests of its own.
-    clock->start();
-    Dest dest(cups.getNamedDest(status.get(), nullptr, nullptr), DestFree{cups.freeDests});
+    Dest dest(cups.getNamedDest(Armed(*clock, status.get(), cups.httpGetFd(status.get())), nullptr,
+                                nullptr),
+              DestFree{cups.freeDests});
     if (!dest) {
-        // Accepted the connection but did not answer who the default destination is.
-        if (timedOut(cups, status.get())) {
+        // Accepted the connection but did not answer who the default destination is: a frozen
+        // scheduler, never a destination it does not have.
+        if (timedOut(cups, status.get(), *clock)) {
             return std::make_unique<FailedJob>(
                 err::DeviceTimeout,
                 named ? PrintJob::Destination{.name = *named} : PrintJob::Destination{},
@@ -469,8 +520,8 @@ std::unique_ptr<PrintJob> openSpoolerJob(const CupsApi& cups, const std::string&
                   " has no default queue; lpoptions -d sets one";
         return nullptr;
     }
-    return std::make_unique<SpoolerJob>(cups, std::move(clock), std::move(status), std::move(dest),
-                                        title);
+    return std::make_unique<SpoolerJob>(cups, options, std::move(clock), std::move(status),
+                                        std::move(dest), title);
 }
 
 }  // namespace sys

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -26,15 +27,28 @@ int spoolerStateError(int printerState, bool acceptingJobs,
 // program removes one at start (unsetEmptyLpdest).
 std::optional<std::string> namedDestination();
 
+// How a spooler job waits on the spooler.
+struct SpoolerJobOptions {
+    // The bound of one request (below).
+    std::chrono::milliseconds timeout = std::chrono::seconds(10);
+    // Whether close() follows the job to its end, and for how long at most.
+    bool follow = true;
+    std::chrono::milliseconds followTimeout = std::chrono::seconds(30);
+    // Run between two looks at a job being followed; may throw to end the wait.
+    std::function<void()> whileWaiting;
+};
+
 // A job on the named destination, else the spooler's default one for this user; nullptr when no
 // scheduler answers, or none is named and the scheduler has no default, with `whyNone` saying
 // which. A named destination the scheduler does not know yields a job that fails with 25 and
 // names it as unknown. The spooler job itself is created on the first line, so a command that
 // prints nothing leaves no trace in the queue. A scheduler that accepts the connection but does
-// not answer a request within `timeout` yields a job that fails with 24. The job calls `cups` for
-// its whole life: the library must stay loaded until the job is gone.
+// not answer a request within `options.timeout` yields a job that fails with 24. Once closed, the
+// job is followed to its end when `options.follow` says so: a printer that stops it, a spooler
+// that holds or aborts it fail the close, and the job is cancelled. The job calls `cups` and
+// reads `options` for its whole life: both must outlive it.
 std::unique_ptr<PrintJob> openSpoolerJob(const CupsApi& cups, const std::string& title,
-                                         std::chrono::milliseconds timeout, std::string& whyNone);
+                                         const SpoolerJobOptions& options, std::string& whyNone);
 
 // How long a connection to the scheduler may take before it is given up.
 inline constexpr std::chrono::milliseconds spoolerConnectTimeout = std::chrono::seconds(5);

@@ -24,14 +24,17 @@ public:
     explicit SystemPrinter(SystemPrinterOptions options)
         : cups_(std::move(options.spoolerLibrary)),
           port_(std::make_shared<ParallelPort>(std::move(options.devicePath), options.portTimeout)),
-          spoolerTimeout_(options.spoolerTimeout) {}
+          spooler_{.timeout = options.spoolerTimeout,
+                   .follow = options.followJobs,
+                   .followTimeout = options.followTimeout,
+                   .whileWaiting = {}} {}
 
     // Chosen afresh for every command, so a spooler started or a queue made default while the
     // program runs is used from the next command on.
     std::unique_ptr<PrintJob> startJob(const std::string& title) override {
         std::string noSpooler = libraryMissing;
         if (const CupsApi* cups = cups_.api()) {
-            if (auto job = openSpoolerJob(*cups, title, spoolerTimeout_, noSpooler)) return job;
+            if (auto job = openSpoolerJob(*cups, title, spooler_, noSpooler)) return job;
         }
         // Without a descriptor to spare the scheduler looks absent and the port cannot be
         // opened: say so, rather than "not online", and never send to the port instead.
@@ -48,10 +51,14 @@ public:
             "no parallel port at " + port_->path() + ", and " + noSpooler);
     }
 
+    void whileWaiting(std::function<void()> hook) override {
+        spooler_.whileWaiting = std::move(hook);
+    }
+
 private:
     CupsLibrary cups_;  // loaded by the first job, not at start-up
     std::shared_ptr<ParallelPort> port_;
-    std::chrono::milliseconds spoolerTimeout_;
+    SpoolerJobOptions spooler_;  // read by every spooler job for its whole life
 };
 
 }  // namespace

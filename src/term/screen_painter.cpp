@@ -2,6 +2,7 @@
 
 #include <cwchar>
 #include <string_view>
+#include <utility>
 
 namespace term {
 
@@ -15,6 +16,13 @@ ScreenPainter::ScreenPainter(bool utf8, bool noColor) : utf8_(utf8) {
     cchar_t blank;
     setBlank(blank, 7, 0);
     wbkgrndset(stdscr, &blank);
+}
+
+bool ScreenPainter::setNote(std::string note) {
+    if (note == note_) return false;
+    note_ = std::move(note);
+    noteChanged_ = true;
+    return true;
 }
 
 void ScreenPainter::setCursor(bool visible) {
@@ -92,7 +100,9 @@ void ScreenPainter::paint(const std::optional<forms::Screen>& screen, bool full)
                 for (int x = 0; x < forms::kScreenWidth; ++x)
                     if (!(screen->at(x, at.first + y) == drawn_->at(x, at.first + y)))
                         drawCell(at.top + y, at.left + x, screen->at(x, at.first + y));
+            if (noteChanged_ && at.hintRow >= 0) drawHints(at);
         }
+        noteChanged_ = false;
         drawn_ = *screen;
         drawnLayout_ = at;
         // The cursor goes to the focused control even while hidden: screen readers and
@@ -119,13 +129,20 @@ void ScreenPainter::drawNotice(int cols, int rows) {
     }
 }
 
-// The key hints on the row below the screen, level with the main window's frame.
+// The key hints on the row below the screen, level with the main window's frame, or the note
+// in their place, cut where the terminal ends. A note is text of the program's own making, its
+// outside words escaped already; a byte that is no printable ASCII shows as a blank.
 void ScreenPainter::drawHints(const Layout& at) {
+    const int cols = getmaxx(stdscr);
+    wmove(stdscr, at.hintRow, 0);
+    wclrtoeol(stdscr);
     forms::Cell cell{U' ', 7, 0};
-    const std::string_view hints = kKeyHints;
-    for (std::size_t i = 0; i < hints.size(); ++i) {
-        cell.ch = static_cast<char32_t>(hints[i]);
-        drawCell(at.hintRow, at.left + 2 + static_cast<int>(i), cell);
+    const std::string_view hints = note_.empty() ? std::string_view(kKeyHints) : note_;
+    const int left = at.left + 2;
+    for (std::size_t i = 0; i < hints.size() && left + static_cast<int>(i) < cols; ++i) {
+        const auto c = static_cast<unsigned char>(hints[i]);
+        cell.ch = c >= 0x20 && c < 0x7F ? static_cast<char32_t>(c) : U' ';
+        drawCell(at.hintRow, left + static_cast<int>(i), cell);
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <optional>
+#include <string>
 
 #include "forms/screen.h"
 #include "term/layout.h"
@@ -30,6 +31,10 @@ public:
 
     void setCursor(bool visible);
 
+    // A note shown on the key hints' row in their place ("" for the hints again), from the next
+    // paint on; true when that changes the row.
+    bool setNote(std::string note);
+
 private:
     short pairFor(const CursesColors& c);
     attr_t attributesOf(const CursesColors& c) const;
@@ -47,6 +52,8 @@ private:
     bool tooSmall_ = false;
     std::optional<forms::Screen> drawn_;  // what curses holds now
     Layout drawnLayout_;                  // where it holds it
+    std::string note_;                    // shown in place of the key hints
+    bool noteChanged_ = false;            // the hints' row is to be drawn again
 };
 
 }  // namespace term

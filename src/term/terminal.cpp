@@ -7,10 +7,12 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <string_view>
 #include <vector>
 
+#include "forms/errors.h"
 #include "term/mode_strings.h"
 #include "term/terminal_impl.h"
 
@@ -149,6 +151,23 @@ std::optional<forms::Event> Terminal::Impl::take(bool wait) {
     return std::nullopt;
 }
 
+// Shown on the key hints' row until the next key or click.
+void Terminal::Impl::note(std::string_view text) {
+    painter_->setNote(std::string(text));
+    paint();
+}
+
+// While a handler waits: the signal notes and the keys taken in, a resize or Ctrl+L answered
+// at once, and a quit (a signal, Ctrl+C) ending the wait and the program.
+void Terminal::Impl::whileBusy() {
+    const auto quit = take(false);
+    flushDeferred();
+    const bool quitWaiting = std::any_of(queue_.begin(), queue_.end(), [](const forms::Event& e) {
+        return e.type == forms::Event::Type::Quit;
+    });
+    if (quit || quitWaiting || endOfInput_) throw forms::EndProgram{0};
+}
+
 // What keys asked of the terminal itself, done once the input they came in is handled.
 void Terminal::Impl::flushDeferred() {
     if (!onScreen_) return;
@@ -208,6 +227,11 @@ void Terminal::Impl::enqueue(const std::vector<forms::Event>& events) {
             redrawWanted_ = true;
             continue;
         }
+        // A note below the screen stands until the user does something.
+        if ((e.type == forms::Event::Type::Key || e.type == forms::Event::Type::Mouse) &&
+            painter_->setNote({})) {
+            paint();
+        }
         // While the size notice hides the screen, input would act on windows nobody sees.
         if (painter_->tooSmall() && e.type != forms::Event::Type::Quit) continue;
         if (e.type == forms::Event::Type::Mouse) {
@@ -239,6 +263,14 @@ void Terminal::present(const forms::Screen& screen) {
 
 void Terminal::bell() {
     impl_->bell();
+}
+
+void Terminal::note(std::string_view text) {
+    impl_->note(text);
+}
+
+void Terminal::whileBusy() {
+    impl_->whileBusy();
 }
 
 }  // namespace term

@@ -28,6 +28,8 @@ public:
     bool eventWaiting() override;
     void present(const forms::Screen& screen) override;
     void bell() override;
+    void note(std::string_view text) override;
+    void whileBusy() override;
 
 private:
     class Impl;

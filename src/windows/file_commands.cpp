@@ -60,6 +60,7 @@ void MainMenu::openSaveFile(const std::string& dir, const std::string& fileName)
         return;
     }
     setCaption("BOMBER: " + text::fromCp437(*loaded.bomberName));
+    savedFile_ = fileName;
     mnuView.setEnabled(true);
 }
 

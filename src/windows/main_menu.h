@@ -33,6 +33,8 @@ public:
 
     // What File, Open does with the file it was given: loads it, or shows why not.
     void openSaveFile(const std::string& dir, const std::string& fileName);
+    // The name of the save file loaded last, as it was opened ("" before the first).
+    const std::string& savedFile() const { return savedFile_; }
 
     // The menu as it shows, one item a line in its order (level 0 the bar, 1 a drop-down, 2 the
     // Active Crew submenu), each with what its Click runs.
@@ -92,6 +94,7 @@ private:
     void mnuPageBreak_Click();
 
     MainMenuLinks links_;
+    std::string savedFile_;
 };
 
 }  // namespace windows

@@ -3,6 +3,7 @@
 // save file named at start.
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -26,6 +27,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using namespace std::string_literals;
 using testsupport::PrivateCupsd;
 
 // What the View menu's command prints for the save file, worked out in this process on a
@@ -300,7 +302,9 @@ TEST_F(PrintCommandLine, EmptyHospitalIsNoSheetOnADesktopPrinter) {
     EXPECT_EQ(ran.status, 0) << ran.err;
     EXPECT_EQ(cupsd().jobCount(PrivateCupsd::driverQueue), jobsBefore);
     // Said, so that a script does not take it for a print.
-    EXPECT_EQ(ran.err, "z38: nothing sent to desktop: the report holds nothing but empty lines\n");
+    EXPECT_EQ(ran.err,
+              "z38: PRAIRIE.BSG: nothing sent to desktop: the report holds nothing but empty "
+              "lines\n");
     EXPECT_EQ(ran.out, "");
 }
 
@@ -325,15 +329,20 @@ TEST_F(PrintCommandLine, PrinterFaultsNameTheDestination) {
     const std::string scheduler = cupsd().socketPath();
     std::vector<Fault> faults = {
         {cupsd().environment(PrivateCupsd::disabledQueue),
-         "z38: Printer is not online! (disabled: stopped, Paused)\n"},
+         "z38: Printer is not online! (disabled: stopped, Paused; `cupsenable disabled` starts "
+         "it)\n"},
         {cupsd().environment(PrivateCupsd::rejectingQueue),
-         "z38: Printer is not online! (rejecting: not accepting jobs, Toner being replaced)\n"},
+         "z38: Printer is not online! (rejecting: not accepting jobs, Toner being replaced; "
+         "`cupsaccept rejecting` starts it)\n"},
         {cupsd().environment("typo"), "z38: no printer named typo; `lpstat -e` lists them\n"},
         // A named destination is the one meant, port or no port.
         {{"LPDEST=" + std::string(PrivateCupsd::captureQueue), "CUPS_SERVER=" + nobody},
          "z38: Printer is not online! (capture: no print spooler answers at " + nobody + ")\n"},
         {{"PRINTER=" + std::string(PrivateCupsd::captureQueue), "CUPS_SERVER=" + nobody},
          "z38: Printer is not online! (capture: no print spooler answers at " + nobody + ")\n"},
+        // A scheduler named by host is named with its port.
+        {{"LPDEST=" + std::string(PrivateCupsd::captureQueue), "CUPS_SERVER=127.0.0.1:9"},
+         "z38: Printer is not online! (capture: no print spooler answers at 127.0.0.1:9)\n"},
     };
     if (!fs::exists("/dev/lp0")) {
         faults.push_back({{"CUPS_SERVER=" + nobody},
@@ -351,6 +360,91 @@ TEST_F(PrintCommandLine, PrinterFaultsNameTheDestination) {
         EXPECT_EQ(ran.status, 3);
         EXPECT_EQ(ran.err, f.line);
         EXPECT_EQ(ran.out, "");
+    }
+}
+
+// The printer stops the job after the spooler took it: status 3, one line naming the file, the
+// job and the cause, the job cancelled; and a printer fault ends --print, so the next file
+// neither waits nor fails again.
+TEST_F(PrintCommandLine, PrinterThatStopsDuringTheJobIsAFaultOfThatFile) {
+    struct Case {
+        const char* queue;
+        std::string message;
+        std::string reason;
+    };
+    for (const Case& c :
+         {Case{PrivateCupsd::noPaperQueue, "Printer is out of paper!", "media-empty"},
+          Case{PrivateCupsd::offlineQueue, "Printer is not online!", "offline"}}) {
+        SCOPED_TRACE(c.queue);
+        const int jobsBefore = cupsd().jobCount(c.queue);
+        const Detached ran = print({"--print", "all", "TEASPOON.BSG", "PRAIRIE.BSG"}, c.queue);
+        EXPECT_EQ(ran.status, 3);
+        EXPECT_EQ(ran.out, "");
+        const std::string lead = "z38: TEASPOON.BSG: " + c.message + " (" + c.queue + "-";
+        EXPECT_TRUE(ran.err.starts_with(lead)) << ran.err;
+        EXPECT_NE(ran.err.find(c.reason), std::string::npos) << ran.err;
+        EXPECT_TRUE(ran.err.ends_with("; `cupsenable "s + c.queue + "` starts it)\n")) << ran.err;
+        EXPECT_EQ(std::count(ran.err.begin(), ran.err.end(), '\n'), 1) << ran.err;
+        EXPECT_EQ(cupsd().jobCount(c.queue), jobsBefore + 1) << "PRAIRIE.BSG was not sent";
+        EXPECT_EQ(cupsd().activeJobCount(c.queue), 0) << "the failed job is cancelled";
+        cupsd().resume(c.queue);
+    }
+}
+
+// --print waits until the printer has the job, and --no-wait returns once the spooler took it.
+TEST_F(PrintCommandLine, WaitsUntilTheJobHasPrintedUnlessToldNotTo) {
+    using Clock = std::chrono::steady_clock;
+    for (const bool wait : {true, false}) {
+        SCOPED_TRACE(wait ? "waiting" : "--no-wait");
+        ASSERT_TRUE(cupsd().waitForIdle(PrivateCupsd::slowQueue));
+        const std::size_t before = cupsd().captures().size();
+        std::vector<std::string> args{"--print", "active", "TEASPOON.BSG"};
+        if (!wait) args.insert(args.begin() + 2, "--no-wait");
+        const auto started = Clock::now();
+        const Detached ran = print(args, PrivateCupsd::slowQueue);
+        const auto took = Clock::now() - started;
+        EXPECT_EQ(ran.status, 0) << ran.err;
+        EXPECT_EQ(ran.err, "");
+        EXPECT_TRUE(ran.out.starts_with("request id is slow-")) << ran.out;
+        if (wait) {
+            EXPECT_GE(took, std::chrono::milliseconds(1500));
+            EXPECT_EQ(cupsd().captures().size(), before + 1) << "printed when --print ends";
+        } else {
+            EXPECT_LT(took, std::chrono::milliseconds(1500));
+            EXPECT_EQ(cupsd().activeJobCount(PrivateCupsd::slowQueue), 1);
+        }
+        EXPECT_TRUE(cupsd().waitForCapture(before).has_value());
+    }
+    EXPECT_EQ(print({"--report", "all", "--no-wait", "TEASPOON.BSG"}, "").status, 2);
+}
+
+// The spooler's words never reach the terminal as control sequences: a stop reason that would
+// retitle and clear it is shown escaped.
+TEST_F(PrintCommandLine, SpoolersWordsAreEscaped) {
+    cupsd().runTool("lpadmin", {"-p", "jammed", "-E", "-v", "z38capture:/jammed"});
+    cupsd().runTool("cupsdisable", {"-r", "jammed \x1b]0;x\a\x1b[2J", "jammed"});
+    const Detached ran = print({"--print", "active", "TEASPOON.BSG"}, "jammed");
+    EXPECT_EQ(ran.status, 3);
+    EXPECT_EQ(ran.err,
+              "z38: Printer is not online! (jammed: stopped, jammed \\x1b]0;x\\x07\\x1b[2J; "
+              "`cupsenable jammed` starts it)\n");
+    cupsd().runTool("lpadmin", {"-x", "jammed"});
+}
+
+// Standard output closed or full: said once, the jobs still printed and their faults told.
+TEST_F(PrintCommandLine, StandardOutputThatCannotBeWrittenIsSaidOnce) {
+    for (const Output output : {Output::Closed, Output::Full}) {
+        SCOPED_TRACE(output == Output::Closed ? ">&-" : "/dev/full");
+        const std::size_t before = cupsd().captures().size();
+        const Detached ran = runDetached(
+            dir_.path(), {"--print", "active", "TEASPOON.BSG", "NOPE.BSG", "PRAIRIE.BSG"},
+            cupsd().environment(PrivateCupsd::captureQueue), output);
+        EXPECT_EQ(ran.status, 1);
+        const std::string lost =
+            output == Output::Closed ? "Bad file descriptor" : "No space left on device";
+        EXPECT_EQ(ran.err, "z38: cannot write to standard output: " + lost +
+                               "\nz38: NOPE.BSG: File not found\n");
+        EXPECT_TRUE(cupsd().waitForCapture(before + 1).has_value()) << "both jobs printed";
     }
 }
 

@@ -69,6 +69,7 @@ Detached runDetached(const fs::path& dir, const std::vector<std::string>& args,
         dup2(in, STDIN_FILENO);
         dup2(out, STDOUT_FILENO);
         dup2(errPipe[1], STDERR_FILENO);
+        if (output == Output::Closed) close(STDOUT_FILENO);
         // Later assignments win, as for the shell's NAME=value before a command.
         clearenv();
         for (char** e = envp.data(); *e != nullptr; ++e)

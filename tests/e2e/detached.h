@@ -17,7 +17,8 @@ struct Detached {
 };
 
 // Where the program's standard output goes.
-enum class Output { Pipe, ClosedPipe, Full };
+// Closed: no standard output at all, as the shell's >&- leaves it.
+enum class Output { Pipe, ClosedPipe, Full, Closed };
 
 // Runs the program in `dir` with `env` ("NAME=value", later ones winning) over the test's own
 // environment, less its spooler choices: the spooler is an address in `dir` where nothing

@@ -92,9 +92,11 @@ protected:
         if (!fs::exists(binary_)) GTEST_SKIP() << "the program is not built (" << binary_ << ")";
     }
 
-    // The program in the sample's folder, printing to `queue` of the private scheduler.
-    std::unique_ptr<PtySession> start(const std::string& queue) {
+    // The program in the sample's folder, printing to `queue` of the private scheduler, on a
+    // terminal of `rows` rows.
+    std::unique_ptr<PtySession> start(const std::string& queue, int rows = 25) {
         PtyOptions options;
+        options.rows = rows;
         options.program = binary_;
         options.workingDirectory = dir_.path();
         addEnvironment(options, cupsd().environment(queue));
@@ -266,11 +268,12 @@ TEST_F(Printing, StoppedQueueShowsNotOnlineOnceAndSendsNothing) {
 TEST_F(Printing, QueueOutOfPaperShowsItsOwnMessage) {
     auto s = start(PrivateCupsd::noPaperQueue);
     openSample(*s);
-    // The first job goes out; the printer then runs out of paper and the queue stops.
+    // The first job goes out; the printer then runs out of paper during it and the queue
+    // stops: the command is told, once, and the job is cancelled.
     chooseFromView(*s, "Print Hospital");
     confirm(*s, "Print Entire Hospital?");
-    ASSERT_TRUE(cupsd().waitForStopped(PrivateCupsd::noPaperQueue)) << s->dump();
-    EXPECT_FALSE(s->find("Printer Error").has_value()) << s->dump();
+    expectOneError(*s, "Printer is out of paper!");
+    EXPECT_EQ(cupsd().activeJobCount(PrivateCupsd::noPaperQueue), 0);
 
     const int jobsBefore = cupsd().jobCount(PrivateCupsd::noPaperQueue);
     chooseFromView(*s, "Print Active");
@@ -278,6 +281,86 @@ TEST_F(Printing, QueueOutOfPaperShowsItsOwnMessage) {
     expectOneError(*s, "Printer is out of paper!");
     EXPECT_EQ(cupsd().jobCount(PrivateCupsd::noPaperQueue), jobsBefore);
     cupsd().resume(PrivateCupsd::noPaperQueue);
+}
+
+// The row below the screen, where a terminal has one, says where a print went or why it could
+// not go, until the next key; at 80 x 25 nothing changes. Each job's title names the save file
+// and the report.
+TEST_F(Printing, WhereAPrintWentIsNotedBelowTheScreenUntilTheNextKey) {
+    {
+        const std::size_t before = cupsd().captures().size();
+        auto s = start(PrivateCupsd::captureQueue, 26);
+        openSample(*s);
+        chooseFromView(*s, "Print All");
+        confirm(*s, "Print All Crew Members?");
+        const auto job = cupsd().waitForJob(before);
+        ASSERT_TRUE(job.has_value()) << s->dump();
+        const std::string note = "Printed on capture (job " + std::to_string(job->job) + ")";
+        ASSERT_TRUE(s->waitFor([&] { return s->rowText(25).find(note) != std::string::npos; },
+                               kDefaultTimeout, note))
+            << s->dump();
+        EXPECT_EQ(cupsd().jobName(job->job), "TEASPOON.BSG: all crew");
+        s->type("x");  // a key that does nothing here
+        ASSERT_TRUE(s->waitForText("Ctrl+G/F1 keys")) << s->dump();
+        EXPECT_FALSE(s->find("Printed on").has_value()) << s->dump();
+        closeIfRunning(s.get());
+    }
+    {
+        auto s = start(PrivateCupsd::noPaperQueue, 26);
+        openSample(*s);
+        chooseFromView(*s, "Print Active");
+        confirm(*s, "Print Active Crew Members?");
+        ASSERT_TRUE(s->waitForAll({" Printer Error ", "Printer is out of paper!"}));
+        s->press(Key::Enter);
+        ASSERT_TRUE(s->waitFor([&] { return !s->find("Printer Error"); }, kDefaultTimeout,
+                               "the message box gone"));
+        const std::string row = s->rowText(25);
+        EXPECT_NE(row.find("Printer is out of paper! (nopaper-"), std::string::npos) << s->dump();
+        EXPECT_NE(row.find("media-empty"), std::string::npos) << s->dump();
+        cupsd().resume(PrivateCupsd::noPaperQueue);
+        closeIfRunning(s.get());
+    }
+    {
+        // At 80 x 25 the screen after a print is the screen before it.
+        auto s = start(PrivateCupsd::captureQueue);
+        openSample(*s);
+        const std::string before = s->screenText();
+        const std::size_t captured = cupsd().captures().size();
+        chooseFromView(*s, "Print Active");
+        confirm(*s, "Print Active Crew Members?");
+        ASSERT_TRUE(cupsd().waitForCapture(captured).has_value());
+        ASSERT_TRUE(s->waitFor([&] { return !s->find("Print Active Crew Members?"); }));
+        s->pump(std::chrono::milliseconds(300));
+        EXPECT_EQ(s->screenText(), before);
+        closeIfRunning(s.get());
+    }
+}
+
+// While the program waits for a printer to finish, the screen is drawn, a resize redraws it and
+// Ctrl+C ends the program, the terminal put back.
+TEST_F(Printing, WaitingForTheJobTheScreenLivesAndCtrlCQuits) {
+    auto s = start(PrivateCupsd::slowQueue);
+    openSample(*s);
+    chooseFromView(*s, "Print Active");
+    confirm(*s, "Print Active Crew Members?");
+    ASSERT_TRUE(s->waitFor([&] { return !s->find("Print Active Crew Members?"); }, kDefaultTimeout,
+                           "the question gone while the job prints"));
+    const auto caption = s->find("BOMBER: Miss Teaspoon");
+    ASSERT_TRUE(caption.has_value()) << s->dump();
+    s->resize(100, 30);  // ten more columns on either side
+    ASSERT_TRUE(s->waitFor(
+        [&] {
+            const auto moved = s->find("BOMBER: Miss Teaspoon");
+            return moved.has_value() && moved->x == caption->x + 10;
+        },
+        kDefaultTimeout, "the screen in the middle of the larger terminal"))
+        << s->dump();
+    EXPECT_EQ(cupsd().activeJobCount(PrivateCupsd::slowQueue), 1) << "redrawn while it prints";
+    const auto started = std::chrono::steady_clock::now();
+    s->send("\x03");
+    EXPECT_EQ(s->waitExit(), 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1));
+    cupsd().waitForIdle(PrivateCupsd::slowQueue);
 }
 
 // The destination named is the one meant: a parallel port, if the machine has one, is not.

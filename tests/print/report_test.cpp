@@ -458,3 +458,28 @@ TEST(PrintCommands, PrintAllOfflineMidwayEndsAtItsOwnNextLine) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every job's title names the save file and the report, so that the jobs of two saves can be
+// told apart in a queue.
+TEST(JobTitles, NameTheSaveFileAndTheReport) {
+    apptest::ProgramFixture f;
+    f.startUp();
+    f.program.frmMainMenu.openSaveFile(std::string(Z38_SOURCE_DIR_DEFAULT) + "/samples",
+                                       "TEASPOON.BSG");
+    for (void (*command)(const print::ReportInput&) :
+         {print::printActive, print::printHospital, print::printAll}) {
+        f.backend.key(Key::Enter);  // the confirmation
+        command(f.program.reportInput());
+    }
+    print::PrintMember(f.program.reportInput(), 2, crew::CrewView);
+    std::vector<std::string> titles;
+    for (const auto& job : f.printer.jobs())
+        titles.push_back(job.title);
+    EXPECT_EQ(titles, (std::vector<std::string>{
+                          "TEASPOON.BSG: active crew", "TEASPOON.BSG: hospital roster",
+                          "TEASPOON.BSG: all crew", "TEASPOON.BSG: crew report, Navigator"}));
+}
+
+}  // namespace

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "printer/parallel_port.h"
+#include "printer/print_log.h"
 #include "printer/printer.h"
 #include "support/error_of.h"
 #include "system/error.h"
@@ -197,6 +198,31 @@ TEST_F(NoScheduler, UsesThePortWhenItExists) {
     EXPECT_EQ(drain(), "via port\r\n");
     ASSERT_EQ(job->handedOver().size(), 1u);
     EXPECT_EQ(job->handedOver().front().destination, fifo_.string());
+}
+
+// What a command line says of a report on the port, as lp would: "sent to" the device, and
+// only once a line really went out to it.
+TEST_F(NoScheduler, TheCommandLineSaysSentToThePortOnlyForALineThatWentOut) {
+    openReader();
+    struct Case {
+        std::string device;
+        std::vector<std::string> said;
+    };
+    for (const Case& c : {Case{fifo_.string(), {"sent to " + fifo_.string()}},
+                          Case{"/dev/full", {}}}) {  // every write fails with ENOSPC
+        SCOPED_TRACE(c.device);
+        auto printer = sys::makeSystemPrinter({c.device, 1s});
+        sys::PrintLog log(*printer);
+        const int error = errorOf([&] {
+            auto job = log.startJob("report");
+            job->checkReady();
+            job->writeLine("via port");
+            job->close();
+        });
+        EXPECT_EQ(error, c.said.empty() ? sys::err::OutOfPaper : 0);  // ENOSPC, as lp gives it
+        EXPECT_EQ(log.sentLines(), c.said);
+    }
+    EXPECT_EQ(drain(), "via port\r\n");
 }
 
 // A destination named in LPDEST or PRINTER is the only one meant, as lp reads them: with no

@@ -2,13 +2,17 @@
 // printer the report tests rely on.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "printer/capture_printer.h"
 #include "printer/driver_text.h"
 #include "printer/parallel_port.h"
+#include "printer/print_log.h"
 #include "printer/spooler.h"
+#include "printer/spooler_states.h"
 #include "system/error.h"
 
 namespace {
@@ -43,6 +47,141 @@ TEST(SpoolerState, MapsQueueStateToErrorNumber) {
         EXPECT_EQ(sys::spoolerStateError(c.state, c.accepting, c.reasons), c.expected)
             << "state " << c.state << " accepting " << c.accepting << " first reason "
             << (c.reasons.empty() ? "" : c.reasons.front());
+    }
+}
+
+// Why a queue cannot print, in the line a user reads: the spooler's message, else its reasons
+// ("none" is no reason), and the command that starts it again.
+TEST(SpoolerState, CauseSaysWhyAndHowTheQueueIsStartedAgain) {
+    struct Case {
+        sys::QueueState queue;
+        std::string cause;
+    };
+    const std::vector<Case> cases{
+        {{stopped, true, {"none"}, ""}, "stopped; `cupsenable office` starts it"},
+        {{stopped, true, {"paused"}, "Paused"}, "stopped, Paused; `cupsenable office` starts it"},
+        {{stopped, true, {"media-empty-error", "none"}, ""},
+         "stopped, media-empty-error; `cupsenable office` starts it"},
+        {{idle, false, {"none"}, "Toner"},
+         "not accepting jobs, Toner; `cupsaccept office` starts it"},
+        {{stopped, false, {}, ""},
+         "stopped, not accepting jobs; `cupsenable office` and `cupsaccept office` starts it"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(sys::stateCause(c.queue, "office"), c.cause);
+}
+
+// What a job the spooler took has come to.
+TEST(SpoolerState, JudgesAJobByItsStateAndItsQueue) {
+    using End = sys::JobVerdict::End;
+    struct Case {
+        int job;
+        int queue;
+        std::vector<std::string> reasons;
+        End end;
+        int error;
+    };
+    const std::vector<Case> cases{
+        {3, idle, {"none"}, End::Running, 0},                     // pending
+        {5, processing, {"none"}, End::Running, 0},               // printing
+        {5, processing, {"media-empty-error"}, End::Running, 0},  // a stale reason
+        {9, stopped, {"paused"}, End::Completed, 0},              // printed before the stop
+        {5, stopped, {"media-empty-error"}, End::Failed, sys::err::OutOfPaper},
+        {3, stopped, {"media-needed"}, End::Failed, sys::err::OutOfPaper},
+        {5, stopped, {"media-jam-error"}, End::Failed, sys::err::DeviceFault},
+        {5, stopped, {"offline-report"}, End::Failed, sys::err::DeviceFault},
+        {6, processing, {"paused"}, End::Failed, sys::err::DeviceFault},
+        {4, idle, {"none"}, End::Failed, sys::err::DeviceIoError},  // held
+        {7, idle, {"none"}, End::Failed, sys::err::DeviceIoError},  // cancelled
+        {8, idle, {"none"}, End::Failed, sys::err::DeviceIoError},  // aborted
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("job " + std::to_string(c.job) + " queue " + std::to_string(c.queue) + " " +
+                     c.reasons.front());
+        const sys::JobVerdict verdict =
+            sys::judgeJob({c.job, {}}, {c.queue, true, c.reasons, ""}, "office");
+        EXPECT_EQ(verdict.end, c.end);
+        EXPECT_EQ(verdict.error, c.error);
+    }
+}
+
+// A printer whose every job hands over what the test says, for the lines a log makes of it.
+class HandingPrinter : public sys::Printer {
+public:
+    std::vector<sys::PrintJob::Handover> handed;
+    bool keptBack = false;
+
+    std::unique_ptr<sys::PrintJob> startJob(const std::string& /*title*/) override {
+        return std::make_unique<Job>(*this);
+    }
+
+private:
+    struct Job : sys::PrintJob {
+        explicit Job(const HandingPrinter& from) : printer(from) {}
+        void checkReady() override {}
+        void writeLine(std::string_view /*text*/) override {}
+        void formFeed() override {}
+        void close() override {}
+        Destination destination() const override { return {.name = "off\x1bice"}; }
+        std::vector<Handover> handedOver() const override { return printer.handed; }
+        bool keptBack() const override { return printer.keptBack; }
+        const HandingPrinter& printer;
+    };
+};
+
+// What a user reads of where each job went: on standard output as lp says it, on standard error
+// a job left to the spooler or a report not sent, and the note below the screen; the spooler's
+// names as the shaper gives them.
+TEST(PrintLog, SaysWhereEachJobWentInTheLinesAUserReads) {
+    const sys::PrintLog::NameShaper shown = [](std::string_view text) {
+        std::string out(text);
+        if (const auto at = out.find('\x1b'); at != std::string::npos) out.replace(at, 1, "\\e");
+        return out;
+    };
+    const std::string queue = "off\x1bice";
+    struct Case {
+        std::vector<sys::PrintJob::Handover> handed;
+        bool keptBack;
+        std::vector<std::string> sent;
+        std::vector<std::string> waiting;
+        std::vector<std::string> notSent;
+        std::string note;
+    };
+    const std::vector<Case> cases{
+        {{{queue, 12, false}},
+         false,
+         {"request id is off\\eice-12"},
+         {},
+         {},
+         "Printed on off\\eice (job 12)"},
+        {{{queue, 12, true}},
+         false,
+         {"request id is off\\eice-12"},
+         {"off\\eice-12 has not printed yet; it stays in the queue, and the spooler prints it in "
+          "its turn"},
+         {},
+         "Sent to off\\eice (job 12); it waits in the queue"},
+        {{{"/dev/lp0", 0, false}}, false, {"sent to /dev/lp0"}, {}, {}, "Printed on /dev/lp0"},
+        {{},
+         true,
+         {},
+         {},
+         {"nothing sent to off\\eice: the report holds nothing but empty lines"},
+         "Nothing sent to off\\eice: the report holds nothing but empty lines"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.note);
+        HandingPrinter printer;
+        printer.handed = c.handed;
+        printer.keptBack = c.keptBack;
+        sys::PrintLog log(printer);
+        log.startJob("report")->close();
+        EXPECT_EQ(log.sentLines(shown), c.sent);
+        EXPECT_EQ(log.waitingLines(shown), c.waiting);
+        EXPECT_EQ(log.keptBackLines(shown), c.notSent);
+        EXPECT_EQ(log.note(shown), c.note);
+        log.clear();
+        EXPECT_EQ(log.note(shown), "");
     }
 }
 

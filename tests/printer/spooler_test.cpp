@@ -161,27 +161,102 @@ TEST_F(Spooler, DisabledQueueIsNotOnLine) {
     EXPECT_EQ(errorOf([&] { job->checkReady(); }), sys::err::DeviceFault);
 }
 
-TEST_F(Spooler, QueueOutOfPaperAfterItsFirstJob) {
-    const std::string queue = PrivateCupsd::noPaperQueue;
-    auto printer = printerFor(queue);
-    {
-        auto job = printer->startJob("first");
+// The printer stops during the job, after the spooler took it: the close that follows the job
+// says why in the report's numbers, and the job is cancelled, so that it does not come out when
+// someone clears the printer.
+TEST_F(Spooler, PrinterThatStopsDuringTheJobFailsItsCloseAndTheJobIsCancelled) {
+    struct Case {
+        const char* queue;
+        int error;
+        std::string reason;
+    };
+    for (const Case& c : {Case{PrivateCupsd::noPaperQueue, sys::err::OutOfPaper, "media-empty"},
+                          Case{PrivateCupsd::offlineQueue, sys::err::DeviceFault, "offline"}}) {
+        SCOPED_TRACE(c.queue);
+        auto printer = printerFor(c.queue);
+        auto job = printer->startJob("TEASPOON.BSG: all crew");
         job->checkReady();  // nothing known yet
         job->writeLine("hello");
-        job->close();
-    }
-    ASSERT_TRUE(cupsd().waitForStopped(queue)) << "the backend did not stop the queue";
-    auto job = printer->startJob("second");
-    EXPECT_EQ(errorOf([&] { job->checkReady(); }), sys::err::OutOfPaper);
-    // Lines are still accepted (the queue keeps them until paper is back).
-    EXPECT_NO_THROW(job->writeLine("waits"));
-    EXPECT_NO_THROW(job->close());
+        EXPECT_EQ(errorOf([&] { job->close(); }), c.error);
+        EXPECT_NE(job->cause().find(c.reason), std::string::npos) << job->cause();
+        EXPECT_NE(job->cause().find("`cupsenable "s + c.queue + "` starts it"), std::string::npos)
+            << job->cause();
+        EXPECT_GT(job->destination().job, 0) << "the failed job is named";
+        EXPECT_TRUE(job->handedOver().empty());
+        EXPECT_EQ(cupsd().activeJobCount(c.queue), 0) << "the failed job is cancelled";
 
-    // Paper back in: the reason the backend left behind no longer counts.
-    cupsd().resume(queue);
-    auto after = printer->startJob("third");
-    EXPECT_EQ(errorOf([&] { after->checkReady(); }), 0)
-        << "reasons: " << ::testing::PrintToString(cupsd().queueReasons(queue));
+        // The queue stays stopped: the next command is told at once.
+        auto next = printer->startJob("second");
+        EXPECT_EQ(errorOf([&] { next->checkReady(); }), c.error);
+        next.reset();
+
+        // Started again, the reason the backend left behind no longer counts.
+        cupsd().resume(c.queue);
+        auto after = printer->startJob("third");
+        EXPECT_EQ(errorOf([&] { after->checkReady(); }), 0)
+            << "reasons: " << ::testing::PrintToString(cupsd().queueReasons(c.queue));
+        after.reset();
+    }
+}
+
+// A printer that takes seconds: the close waits for it, every request of the wait getting the
+// whole bound of one request; a job still printing when the follow's bound passes is left to
+// the spooler, said, and comes out.
+TEST_F(Spooler, SlowPrinterIsWaitedForUntilTheBoundThenLeftToTheSpooler) {
+    const std::string queue = PrivateCupsd::slowQueue;
+    cupsd().applyEnvironment(queue);
+    using Clock = std::chrono::steady_clock;
+    struct Case {
+        std::chrono::milliseconds bound;
+        bool waiting;
+    };
+    for (const Case& c : {Case{10s, false}, Case{500ms, true}}) {
+        SCOPED_TRACE(c.bound.count());
+        ASSERT_TRUE(cupsd().waitForIdle(queue));
+        const std::size_t before = cupsd().captures().size();
+        auto printer = sys::makeSystemPrinter({.devicePath = (cupsd().root() / "no-lp0").string(),
+                                               .portTimeout = 1s,
+                                               .spoolerTimeout = 1s,
+                                               .followTimeout = c.bound});
+        int waits = 0;
+        printer->whileWaiting([&] { ++waits; });
+        auto job = printer->startJob("slow");
+        job->writeLine("slowly");
+        const auto started = Clock::now();
+        EXPECT_NO_THROW(job->close());
+        const auto took = Clock::now() - started;
+        ASSERT_EQ(job->handedOver().size(), 1u);
+        EXPECT_EQ(job->handedOver().front().waiting, c.waiting);
+        EXPECT_GT(waits, 0) << "the caller's hook runs while the job is followed";
+        if (c.waiting) {
+            EXPECT_LT(took, 1500ms);
+        } else {
+            EXPECT_GE(took, 1500ms) << "the close returned before the job was printed";
+            EXPECT_EQ(cupsd().captures().size(), before + 1) << "printed when the close returns";
+        }
+        EXPECT_EQ(cupsd().waitForCapture(before).value_or(""), "slowly\r\n");
+    }
+}
+
+// Every request gets the whole bound: a scheduler that takes 400 ms over each of four requests,
+// longer than the bound in all, is slow, not gone.
+TEST_F(Spooler, EveryRequestGetsTheWholeBound) {
+    cupsd().applyEnvironment(PrivateCupsd::captureQueue);
+    auto printer = sys::makeSystemPrinter({.devicePath = (cupsd().root() / "no-lp0").string(),
+                                           .portTimeout = 1s,
+                                           .spoolerTimeout = 1s});
+    auto job = printer->startJob("a slow scheduler");
+    const pid_t pid = cupsd().pid();
+    ASSERT_GT(pid, 0);
+    for (int request = 0; request < 4; ++request) {
+        ASSERT_EQ(::kill(pid, SIGSTOP), 0);
+        std::thread thaw([pid] {
+            std::this_thread::sleep_for(400ms);
+            ::kill(pid, SIGCONT);
+        });
+        EXPECT_EQ(errorOf([&] { job->checkReady(); }), 0) << "request " << request;
+        thaw.join();
+    }
 }
 
 TEST_F(Spooler, NoDefaultDestinationAndNoPortIsNotOnLine) {
@@ -295,6 +370,7 @@ TEST(SpoolerFrozen, SchedulerThatStopsAnsweringIsADeviceTimeout) {
     auto frozen = printer->startJob("Print Active");
     EXPECT_EQ(errorOf([&] { frozen->checkReady(); }), sys::err::DeviceTimeout);
     EXPECT_EQ(frozen->destination().name, PrivateCupsd::captureQueue);
+    EXPECT_TRUE(frozen->destination().known) << "a frozen scheduler is no missing queue";
     EXPECT_EQ(frozen->cause(), "the print spooler at " + cupsd->socketPath() + " does not answer");
     frozen.reset();
     EXPECT_LT(Clock::now() - started, 5s);
@@ -317,7 +393,8 @@ TEST(SpoolerFrozen, SchedulerThatStopsAnsweringIsADeviceTimeout) {
 // libcups, which would wait for the next one for ever.
 class TricklingScheduler {
 public:
-    explicit TricklingScheduler(const fs::path& socket) {
+    // One byte every `every` to each client.
+    TricklingScheduler(const fs::path& socket, std::chrono::milliseconds every) : every_(every) {
         listener_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_un address{};
         address.sun_family = AF_UNIX;
@@ -347,7 +424,7 @@ private:
         const auto end = std::chrono::steady_clock::now() + 8s;
         while (!done_ && std::chrono::steady_clock::now() < end) {
             pollfd incoming{listener_, POLLIN, 0};
-            if (::poll(&incoming, 1, 200) > 0) {
+            if (::poll(&incoming, 1, static_cast<int>(every_.count())) > 0) {
                 const int client = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
                 if (client >= 0) clients.push_back(client);
             }
@@ -361,32 +438,42 @@ private:
             ::close(client);
     }
 
+    std::chrono::milliseconds every_;
     int listener_ = -1;
     std::atomic<bool> done_{false};
     std::thread thread_;
 };
 
+// At 5, 50 and 500 bytes a second: a slice of waiting that brings nothing comes only at the
+// slowest, so only a bound of the whole request holds the others.
 TEST(SpoolerTrickling, SchedulerThatAnswersAByteAtATimeIsGivenUpAsSoonAsASilentOne) {
-    std::string pattern = "/tmp/z38trickle.XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    const fs::path dir = pattern;
-    {
-        const TricklingScheduler scheduler(dir / "cups.sock");
-        ::setenv("CUPS_SERVER", (dir / "cups.sock").c_str(), 1);
-        ::setenv("HOME", dir.c_str(), 1);
-        ::setenv("LPDEST", PrivateCupsd::captureQueue, 1);
-        ::unsetenv("PRINTER");
-        cupsSetServer(nullptr);
-        auto printer = sys::makeSystemPrinter(
-            {.devicePath = (dir / "no-lp0").string(), .portTimeout = 1s, .spoolerTimeout = 1s});
-        using Clock = std::chrono::steady_clock;
-        const auto started = Clock::now();
-        auto job = printer->startJob("Print All");
-        EXPECT_EQ(errorOf([&] { job->checkReady(); }), sys::err::DeviceTimeout);
-        EXPECT_LT(Clock::now() - started, 4s);
-        EXPECT_EQ(job->destination().name, PrivateCupsd::captureQueue);
+    for (const auto every : {200ms, 20ms, 2ms}) {
+        SCOPED_TRACE(std::to_string(every.count()) + " ms a byte");
+        std::string pattern = "/tmp/z38trickle.XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        const fs::path dir = pattern;
+        {
+            const TricklingScheduler scheduler(dir / "cups.sock", every);
+            ::setenv("CUPS_SERVER", (dir / "cups.sock").c_str(), 1);
+            ::setenv("HOME", dir.c_str(), 1);
+            ::setenv("LPDEST", PrivateCupsd::captureQueue, 1);
+            ::unsetenv("PRINTER");
+            cupsSetServer(nullptr);
+            auto printer = sys::makeSystemPrinter(
+                {.devicePath = (dir / "no-lp0").string(), .portTimeout = 1s, .spoolerTimeout = 1s});
+            using Clock = std::chrono::steady_clock;
+            const auto started = Clock::now();
+            auto job = printer->startJob("Print All");
+            EXPECT_EQ(errorOf([&] { job->checkReady(); }), sys::err::DeviceTimeout);
+            EXPECT_LT(Clock::now() - started, 4s);
+            // A scheduler that does not answer is never taken for one without the queue.
+            EXPECT_EQ(job->destination().name, PrivateCupsd::captureQueue);
+            EXPECT_TRUE(job->destination().known);
+            job.reset();
+            EXPECT_LT(Clock::now() - started, 4s);
+        }
+        fs::remove_all(dir);
     }
-    fs::remove_all(dir);
 }
 
 }  // namespace

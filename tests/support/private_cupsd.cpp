@@ -185,6 +185,8 @@ PrivateCupsd::PrivateCupsd() {
         runTool("cupsdisable", {disabledQueue});
         runTool("lpadmin", {"-p", noPaperQueue, "-E", "-v", "z38nopaper:/nopaper"});
         runTool("lpadmin", {"-p", rejectingQueue, "-E", "-v", "z38capture:/rejecting"});
+        runTool("lpadmin", {"-p", offlineQueue, "-E", "-v", "z38offline:/offline"});
+        runTool("lpadmin", {"-p", slowQueue, "-E", "-v", "z38slow:/slow"});
         runTool("cupsreject", {"-r", "Toner being replaced", rejectingQueue});
         if (driverAvailable()) {
             runTool("lpadmin", {"-p", driverQueue, "-E", "-v", "z38capture:/desktop", "-P",
@@ -264,6 +266,19 @@ void PrivateCupsd::writeFiles() {
               "[ $# -eq 0 ] && exit 0\n"
               "echo 'STATE: +media-empty-error' >&2\n"
               "exit 4\n",  // CUPS_BACKEND_STOP: the queue stops, the job waits
+              backendPerms);
+    writeFile(root_ / "bin/backend/z38offline",
+              "#!/bin/sh\n"
+              "[ $# -eq 0 ] && exit 0\n"
+              "echo 'STATE: +offline-report' >&2\n"
+              "exit 4\n",
+              backendPerms);
+    writeFile(root_ / "bin/backend/z38slow",
+              "#!/bin/sh\n"
+              "[ $# -eq 0 ] && exit 0\n"
+              "sleep 2\n"
+              "exec '" +
+                  r + "/bin/backend/z38capture' \"$@\"\n",
               backendPerms);
 }
 
@@ -437,6 +452,33 @@ std::string PrivateCupsd::document(int job) const {
     char name[32];
     std::snprintf(name, sizeof name, "d%05d-001", job);
     return readFile(root_ / "spool" / name);
+}
+
+namespace {
+
+// One attribute of a job, as text.
+std::string jobAttribute(const std::string& socket, int job, const char* name, ipp_tag_t tag) {
+    const Http http = connectTo(socket);
+    char uri[HTTP_MAX_URI];
+    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0,
+                     "/jobs/%d", job);
+    ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr,
+                 name);
+    ipp_t* response = cupsDoRequest(http.get(), request, "/");
+    std::string value;
+    if (ipp_attribute_t* attr = ippFindAttribute(response, name, tag)) {
+        if (const char* text = ippGetString(attr, 0, nullptr)) value = text;
+    }
+    ippDelete(response);
+    return value;
+}
+
+}  // namespace
+
+std::string PrivateCupsd::jobName(int job) const {
+    return jobAttribute(socketPath(), job, "job-name", IPP_TAG_NAME);
 }
 
 std::string PrivateCupsd::documentFormat(int job) const {

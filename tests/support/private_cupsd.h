@@ -37,6 +37,10 @@ public:
     static constexpr const char* rejectingQueue = "rejecting";
     // Its backend reports media-empty and stops the queue on the first job; jobs then wait.
     static constexpr const char* noPaperQueue = "nopaper";
+    // Its backend reports the printer offline and stops the queue on every job.
+    static constexpr const char* offlineQueue = "offline";
+    // The capture backend after two seconds of printing.
+    static constexpr const char* slowQueue = "slow";
     // A queue with a driver, as desktops have: the generic PDF printer of cups-filters. Its jobs
     // run through the system's filters (texttopdf for text) and the capture backend stores the
     // PDF the printer would get. Made only when driverAvailable().
@@ -113,6 +117,8 @@ public:
     std::string document(int job) const;
     // The document-format the client gave the job, parameters included.
     std::string documentFormat(int job) const;
+    // The job's title (job-name), as lpstat and a PDF queue's file name show it.
+    std::string jobName(int job) const;
     // The number of pages of a PDF, as pdfinfo counts them; -1 when it reads none.
     int pdfPages(const std::string& pdf) const;
 
