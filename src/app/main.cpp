@@ -476,8 +476,15 @@ int runHelp(const Arguments& /*args*/) {
     return writeOut(usageText());
 }
 
+// As GNU programs answer: the command, the package and its version on the first line, which
+// scripts read, then who holds the copyright and under which licence.
 int runVersion(const Arguments& /*args*/) {
-    return writeOut(std::string("Z38 Print Utility ") + Z38_VERSION + "\n");
+    return writeOut(std::string("z38 (Z38 Print Utility) ") + Z38_VERSION +
+                    "\n"
+                    "Copyright (C) 2026 The Z38 Print Utility developers\n"
+                    "License MIT: <https://opensource.org/license/mit>\n"
+                    "This is free software: you are free to change and redistribute it.\n"
+                    "There is NO WARRANTY, to the extent permitted by law.\n");
 }
 
 int runScreen(const Arguments& args) {
