@@ -198,7 +198,7 @@ std::string usageText() {
         "Options may be abbreviated (--rep); a value goes --opt=value or --opt value.\n"
         "\n"
         "Exit status: 0 done, 1 a FILE or standard output failed, 2 usage, 3 printer.\n"
-        "Keys, printing, the JSON keys and CSV columns: man z38\n";
+        "Keys (Ctrl+G or F1 shows them), printing, the JSON keys and CSV columns: man z38\n";
     return text;
 }
 
