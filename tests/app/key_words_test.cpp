@@ -4,8 +4,6 @@
 // have, so that a key added, changed or dropped in the program cannot be left out there.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -15,6 +13,7 @@
 #include <vector>
 
 #include "app/program_fixture.h"
+#include "app/program_output.h"
 #include "forms/menu.h"
 #include "forms/shortcuts.h"
 
@@ -61,16 +60,7 @@ std::vector<std::string> manualKeys() {
 }
 
 std::string helpText() {
-    const char* given = std::getenv("Z38_BINARY");
-    const std::string binary = given != nullptr && *given != '\0' ? given : Z38_BINARY_DEFAULT;
-    std::string out;
-    FILE* pipe = ::popen(("'" + binary + "' --help").c_str(), "r");
-    if (pipe == nullptr) return out;
-    char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-        out.append(buffer, n);
-    ::pclose(pipe);
-    return out;
+    return apptest::outputOf({apptest::programPath(), "--help"});
 }
 
 // Whether `key` ("Ctrl+G", "F1") stands in `text` as a name of its own, not inside another one

@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -14,16 +12,13 @@
 #include <sstream>
 #include <string>
 
+#include "app/program_output.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
 const fs::path kSource = Z38_SOURCE_DIR_DEFAULT;
-
-std::string binary() {
-    const char* given = std::getenv("Z38_BINARY");
-    return given != nullptr && *given != '\0' ? given : Z38_BINARY_DEFAULT;
-}
 
 std::string readText(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -46,16 +41,10 @@ std::string exampleAfter(const std::string& manual, const std::string& lead) {
 
 // What a shell command prints, run in samples/ with this build's program as `z38`.
 std::string shellOutput(const std::string& command) {
-    const std::string line = "cd '" + (kSource / "samples").string() + "' && z38() { '" + binary() +
-                             "' \"$@\"; } && " + command;
-    std::string out;
-    FILE* pipe = ::popen(line.c_str(), "r");
-    if (pipe == nullptr) return out;
-    char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-        out.append(buffer, n);
-    ::pclose(pipe);
-    return out;
+    const std::string line =
+        "program=$2 && cd \"$1\" && z38() { \"$program\" \"$@\"; } && " + command;
+    return apptest::outputOf(
+        {"sh", "-c", line, "sh", (kSource / "samples").string(), apptest::programPath()});
 }
 
 TEST(ManualExamples, TheJsonMemberIsTheProgramsOwnWithItsKeysInOrder) {
