@@ -123,13 +123,15 @@ TEST(KeyWords, NoTextNamesACtrlKeyTheProgramDoesNotHave) {
         known.insert(key.name);
     struct Text {
         const char* where;
-        std::vector<std::string> lines;
+        std::vector<std::string> texts;
     };
+    // The whole of each text: the key hints it quotes from below the screen as well.
     for (const Text& t :
-         {Text{"README", readmeKeys()}, Text{"manual", manualKeys()}, Text{"--help", {helpText()}}})
-        for (const std::string& line : t.lines) {
-            for (const std::string& name : matches(line, R"((Ctrl\+[A-Z0-9]+))")) {
-                EXPECT_TRUE(known.contains(name)) << t.where << " names " << name << ": " << line;
+         {Text{"README", {readText(kSource / "README.md")}},
+          Text{"manual", {readText(kSource / "docs/z38.1")}}, Text{"--help", {helpText()}}})
+        for (const std::string& text : t.texts) {
+            for (const std::string& name : matches(text, R"((Ctrl\+[A-Z0-9]+))")) {
+                EXPECT_TRUE(known.contains(name)) << t.where << " names " << name;
             }
         }
 }
