@@ -35,9 +35,12 @@ function(z38_library name)
     target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE z38_warnings)
 endfunction()
 
-# z38_test(name SOURCES ... DEPS ... [LABELS ...]): one GoogleTest binary, each test run by CTest.
+# z38_test(name SOURCES ... DEPS ... [COVERS folder...] [LABELS ...]): one GoogleTest binary,
+# each test run by CTest. Every test is labelled with its folder under tests/ and with each
+# folder of src/ named in COVERS, whose code it also holds to its behaviour, so that
+# `ctest -L '^forms$'` runs every test that catches a fault in src/forms.
 function(z38_test name)
-    cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;LABELS" ${ARGN})
+    cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;COVERS;LABELS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
     target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main z38_warnings)
@@ -45,10 +48,17 @@ function(z38_test name)
     # can be pointed elsewhere); both paths are also compiled in.
     target_compile_definitions(${name} PRIVATE Z38_BINARY_DEFAULT="${PROJECT_BINARY_DIR}/z38"
                                Z38_SOURCE_DIR_DEFAULT="${PROJECT_SOURCE_DIR}")
-    set(props ENVIRONMENT "Z38_BINARY=${PROJECT_BINARY_DIR}/z38")
-    if(ARG_LABELS)
-        list(APPEND props LABELS "${ARG_LABELS}")
-    endif()
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST TEST_PREFIX "${name}."
-                         PROPERTIES ${props})
+                         TEST_LIST ${name}_TESTS
+                         PROPERTIES ENVIRONMENT "Z38_BINARY=${PROJECT_BINARY_DIR}/z38")
+    # The labels are set once the tests are known: a list of them would not pass through the
+    # discovery's properties whole.
+    get_filename_component(folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
+    set(labels ${folder} ${ARG_COVERS} ${ARG_LABELS})
+    list(REMOVE_DUPLICATES labels)
+    set(script ${CMAKE_CURRENT_BINARY_DIR}/${name}_labels.cmake)
+    file(WRITE ${script} "foreach(t IN LISTS ${name}_TESTS)\n"
+                         "    set_tests_properties(\"\${t}\" PROPERTIES LABELS \"${labels}\")\n"
+                         "endforeach()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${script})
 endfunction()

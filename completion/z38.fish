@@ -15,9 +15,13 @@ function __z38_save_files
 end
 
 complete -c z38 -f -a '(__z38_save_files)'
-complete -c z38 -l report -x -a 'active hospital all changes' -d 'write a report of each FILE to standard output'
-complete -c z38 -l print -x -a 'active hospital all' -d 'print a report of each FILE, a job each'
-complete -c z38 -l format -x -a 'text raw json csv' -d 'the form of the report'
+# Each word WHAT and FORMAT take carries its own description, after a tab.
+set -l __z38_print_words "active\t'the crew as it flies now' hospital\t'the men in hospital' all\t'both, under headings'"
+set -l __z38_report_words "active\t'the crew as it flies now' hospital\t'the men in hospital' all\t'both, under headings' changes\t'what changed from each save to the next'"
+set -l __z38_formats "text\t'UTF-8 text, the default' raw\t'what a line printer gets: code page 437, CR LF' json\t'one JSON object per file, a line each' csv\t'a header row and one row per member'"
+complete -c z38 -l report -x -a $__z38_report_words -d 'write a report of each FILE to standard output'
+complete -c z38 -l print -x -a $__z38_print_words -d 'print a report of each FILE, a job each'
+complete -c z38 -l format -x -a $__z38_formats -d 'the form of the report'
 complete -c z38 -l raw -d 'the bytes a line printer gets, as --format raw'
 complete -c z38 -l page-break -d 'a form feed after each member'
 complete -c z38 -l no-wait -d 'with --print, do not wait until each job has printed'

@@ -210,7 +210,7 @@ std::string usageText() {
         "Options may be abbreviated (--rep); a value goes --opt=value or --opt value.\n"
         "\n"
         "Exit status: 0 done, 1 a FILE or standard output failed, 2 usage, 3 printer.\n"
-        "Keys, printing, the JSON keys and CSV columns: man z38\n";
+        "Keys (Ctrl+G or F1 shows them), printing, the JSON keys and CSV columns: man z38\n";
     return text;
 }
 
@@ -542,8 +542,15 @@ int runHelp(const Arguments& /*args*/) {
     return writeOut(usageText());
 }
 
+// As GNU programs answer: the command, the package and its version on the first line, which
+// scripts read, then who holds the copyright and under which licence.
 int runVersion(const Arguments& /*args*/) {
-    return writeOut(std::string("Z38 Print Utility ") + Z38_VERSION + "\n");
+    return writeOut(std::string("z38 (Z38 Print Utility) ") + Z38_VERSION +
+                    "\n"
+                    "Copyright (C) 2026 The Z38 Print Utility developers\n"
+                    "License MIT: <https://opensource.org/license/mit>\n"
+                    "This is free software: you are free to change and redistribute it.\n"
+                    "There is NO WARRANTY, to the extent permitted by law.\n");
 }
 
 int runScreen(const Arguments& args) {

@@ -12,7 +12,9 @@
 #include "forms/errors.h"
 #include "forms/form.h"
 #include "forms/keys_help.h"
+#include "forms/menu.h"
 #include "forms/message_box.h"
+#include "forms/shortcuts.h"
 #include "text/cp437.h"
 
 namespace forms {
@@ -84,7 +86,11 @@ void Application::repaint() {
     for (Form* f : shown_)
         f->paint(screen_, f == shown_.back());
     if (!shown_.empty()) shown_.back()->paintMenus(screen_);
-    if (keysShown_) paintKeysHelp(screen_, *this);
+    if (keysShown_) {
+        const Form* f = activeForm();
+        paintKeysHelp(screen_, *this,
+                      f && f->menu_ ? f->menu_->shortcutItems() : std::vector<MenuItem*>());
+    }
     backend_.present(screen_);
 }
 
@@ -148,9 +154,7 @@ void Application::routeKey(const Event& e) {
 namespace {
 
 bool isKeysBoxKey(const Event& e) {
-    if (e.type != Event::Type::Key || e.pasted) return false;
-    return (e.key == Key::F1 && e.mods == 0) ||
-           (e.key == Key::Char && e.mods == mod::Ctrl && e.ch == U'g');
+    return commandOf(e) == Command::KeysBox;
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "forms/application.h"
 #include "forms/command_button.h"
 #include "forms/menu.h"
+#include "forms/shortcuts.h"
 #include "text/ascii.h"
 
 namespace forms {
@@ -361,7 +362,8 @@ void Form::paintMenus(Screen& screen) {
 // bit set (U+00C0 to U+00FF), which a terminal in meta mode sends for Alt and a letter, is Alt
 // and the letter wherever no text box takes it as typed; in one it is the letter typed ("æ").
 // Any other key for the active form, in this order:
-//  1. the menus, while they are open or when a key opens them (they keep every key then);
+//  1. the menus, while they are open or when a key opens them (they keep every key then), and
+//     with them closed a menu item's shortcut, which chooses the item;
 //  2. Ctrl+F4 closes the form, as its control box does;
 //  3. the form's own keys, before its controls (previewKey);
 //  4. the focused control, when it can be reached;
@@ -385,7 +387,13 @@ bool Form::pastedKey(const Event& e) {
 
 bool Form::menuKey(const Event& e) {
     if (!menu_ || menu_->empty()) return false;
-    if (!menu_->active() && !menu_->opensOn(e)) return false;
+    if (!menu_->active()) {
+        if (MenuItem* item = menu_->shortcutItem(e)) {
+            if (item->onClick) item->onClick();
+            return true;
+        }
+        if (!menu_->opensOn(e)) return false;
+    }
     layout();
     MenuItem* chosen = nullptr;
     menu_->key(e, chosen);
@@ -394,7 +402,7 @@ bool Form::menuKey(const Event& e) {
 }
 
 bool Form::closeKey(const Event& e) {
-    if (e.key != Key::F4 || !(e.mods & mod::Ctrl)) return false;
+    if (commandOf(e) != Command::CloseWindow) return false;
     close();
     return true;
 }

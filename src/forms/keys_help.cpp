@@ -1,36 +1,20 @@
 #include "forms/keys_help.h"
 
 #include <algorithm>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "forms/application.h"
+#include "forms/menu.h"
 #include "forms/painter.h"
 #include "forms/settings.h"
+#include "forms/shortcuts.h"
 #include "text/utf8.h"
 
 namespace forms {
 namespace {
 
-struct KeyLine {
-    std::string_view keys;
-    std::string_view does;
-};
-
-constexpr KeyLine kLines[] = {
-    {"F9 or F10", "opens the menu bar; again or Esc leaves it"},
-    {"Alt+F, Alt+V", "open the File or the View menu"},
-    {"Ctrl+G or F1", "shows this box"},
-    {"arrow keys", "move in menus, lists and the text box"},
-    {"Tab, Shift+Tab", "move to the next or the previous control"},
-    {"Enter", "presses the focused button, else the default"},
-    {"Esc", "presses Cancel; in a menu, closes one level"},
-    {"Space", "presses the focused button"},
-    {"Ctrl+F4, \u25A0", "closes the window (\u25A0: left of its title)"},
-    {"Ctrl+L", "draws the screen afresh"},
-    {"Ctrl+C", "quits the program"},
-    {"Ctrl+Z", "suspends it; fg in the shell brings it back"},
-    {"mouse", "clicks, double-clicks; the wheel scrolls lists"},
-};
 constexpr std::string_view kTitle = "Keys";
 constexpr std::string_view kFooter = "Esc, Enter or a click closes this box";
 constexpr int kKeysWidth = 16;
@@ -41,11 +25,21 @@ int cellsOf(std::string_view s) {
 
 }  // namespace
 
-void paintKeysHelp(Screen& screen, const Application& app) {
+void paintKeysHelp(Screen& screen, const Application& app,
+                   const std::vector<MenuItem*>& shortcuts) {
+    struct Line {
+        std::string keys;
+        std::string_view does;
+    };
+    std::vector<Line> all;
+    for (const KeyLine& l : keyTable())
+        all.push_back({std::string(l.keys), l.does});
+    for (const MenuItem* m : shortcuts)
+        all.push_back({m->shortcut().chord.name(), m->shortcut().hint});
     int inner = cellsOf(kFooter);
-    for (const KeyLine& l : kLines)
+    for (const Line& l : all)
         inner = std::max(inner, kKeysWidth + cellsOf(l.does));
-    const int lines = static_cast<int>(std::size(kLines));
+    const int lines = static_cast<int>(all.size());
     const int w = inner + 4;
     const int h = lines + 4;  // frame, the lines, a blank row, the footer
     const Rect box{(kScreenWidth - w) / 2, std::max(0, (kScreenHeight - 1 - h) / 2), w, h};
@@ -62,7 +56,7 @@ void paintKeysHelp(Screen& screen, const Application& app) {
 
     const int x = box.x + 2;
     for (int i = 0; i < lines; ++i) {
-        const KeyLine& l = kLines[static_cast<std::size_t>(i)];
+        const Line& l = all[static_cast<std::size_t>(i)];
         p.text(x, box.y + 1 + i, kKeysWidth, l.keys, fore, back);
         p.text(x + kKeysWidth, box.y + 1 + i, inner - kKeysWidth, l.does, fore, back);
     }

@@ -25,10 +25,12 @@ int cellsOf(std::string_view s) {
 // --- Items ---
 // Captions and check marks are properties of the item; unloading its form restores the design.
 
-MenuItem::MenuItem(Form& form, std::string name, int level, std::string caption, Handler click)
+MenuItem::MenuItem(Form& form, std::string name, int level, std::string caption, Handler click,
+                   MenuShortcut shortcut)
     : Control(form, std::move(name)),
       onClick(std::move(click)),
       level_(level),
+      shortcut_(shortcut),
       caption_(properties(), std::move(caption)) {}
 
 const std::string& MenuItem::caption() const {
@@ -78,9 +80,13 @@ void MenuBar::close() {
 
 Rect MenuBar::dropBox(const std::vector<Node>& nodes, int x, int y) const {
     int widest = 0;
-    for (const Node& n : nodes)
+    int widestKey = 0;  // the shortcuts' names stand right of the captions, two blanks apart
+    for (const Node& n : nodes) {
         widest = std::max(widest, cellsOf(n.item->caption()));
-    const int w = widest + 6;
+        if (!n.item->shortcut().chord.empty())
+            widestKey = std::max(widestKey, cellsOf(n.item->shortcut().chord.name()) + 2);
+    }
+    const int w = widest + widestKey + 6;
     const int h = static_cast<int>(nodes.size()) + 2;
     x = std::clamp(x, 0, std::max(0, kScreenWidth - w));
     y = std::clamp(y, 0, std::max(0, kScreenHeight - 1 - h));
@@ -131,6 +137,31 @@ bool MenuBar::choose(MenuItem*& chosen) {
     return true;
 }
 
+// --- Shortcuts ---
+// An item's shortcut works while the item can be used and so can each item above it: a shortcut
+// of a disabled menu is no key at all.
+
+void MenuBar::collectShortcuts(const std::vector<Node>& nodes,
+                               std::vector<MenuItem*>& found) const {
+    for (const Node& n : nodes) {
+        if (!usable(n)) continue;
+        if (!n.item->shortcut().chord.empty()) found.push_back(n.item);
+        collectShortcuts(n.children, found);
+    }
+}
+
+std::vector<MenuItem*> MenuBar::shortcutItems() const {
+    std::vector<MenuItem*> found;
+    collectShortcuts(bar_, found);
+    return found;
+}
+
+MenuItem* MenuBar::shortcutItem(const Event& e) const {
+    for (MenuItem* m : shortcutItems())
+        if (m->shortcut().chord.matches(e)) return m;
+    return nullptr;
+}
+
 // --- Keys ---
 // A key for the menus, in this order (F9 is a second F10: some terminals keep F10 for their own
 // menu, and no measured one keeps F9):
@@ -149,7 +180,7 @@ bool MenuBar::key(const Event& e, MenuItem*& chosen) {
 namespace {
 
 bool isMenuKey(const Event& e) {
-    return (e.key == Key::F10 || e.key == Key::F9) && e.mods == 0;
+    return commandOf(e) == Command::Menu;
 }
 
 }  // namespace
@@ -185,11 +216,12 @@ bool MenuBar::altKey(const Event& e) {
 }
 
 bool MenuBar::closeKey(const Event& e) {
+    // The menu key closes the open menus with any modifier held.
+    if (e.type == Event::Type::Key && !e.pasted && isMenuKey(Event::keyPress(e.key))) {
+        close();
+        return true;
+    }
     switch (e.key) {
-        case Key::F9:
-        case Key::F10:
-            close();
-            return true;
         case Key::Escape:
             if (drops_.empty())
                 close();
@@ -399,6 +431,10 @@ void MenuBar::paintDrops(Painter& p, const int* s) const {
             if (n.item->checked()) p.put(line.x, y, U'\u221A', fg, bg);
             p.text(line.x + 1, y, line.w - 4, n.item->caption(), fg, bg);
             if (!n.children.empty()) p.put(line.right() - 2, y, U'\u25BA', fg, bg);
+            if (const Chord& key = n.item->shortcut().chord; !key.empty()) {
+                const std::string name = key.name();
+                p.text(line.right() - 2 - cellsOf(name), y, cellsOf(name), name, fg, bg);
+            }
         }
     }
     // The cursor on the highlighted item's caption: in the last open drop-down, else on the bar.

@@ -7,20 +7,32 @@
 #include <vector>
 
 #include "forms/control.h"
+#include "forms/shortcuts.h"
 
 namespace forms {
+
+// A key that chooses a menu item with the menus closed, as a click on it does, while the item and
+// the items it hangs from can be used. The drop-down shows the key's name beside the caption, and
+// the box of keys shows the key with its hint ("opens a save file").
+struct MenuShortcut {
+    Chord chord;
+    std::string_view hint;
+};
 
 class MenuItem : public Control {
 public:
     // A caption of "-" makes a separator line. `click` is the Click handler, given where the
-    // item is declared so that a menu reads as one list of what it shows and what each entry does.
-    MenuItem(Form& form, std::string name, int level, std::string caption, Handler click = {});
+    // item is declared so that a menu reads as one list of what it shows and what each entry does,
+    // and so is its shortcut, if it has one.
+    MenuItem(Form& form, std::string name, int level, std::string caption, Handler click = {},
+             MenuShortcut shortcut = {});
     int level() const { return level_; }
     bool separator() const { return caption_.designDefault() == "-"; }
     const std::string& caption() const;
     void setCaption(std::string v);
     bool checked() const;
     void setChecked(bool v);
+    const MenuShortcut& shortcut() const { return shortcut_; }
     Handler onClick;
 
 protected:
@@ -29,6 +41,7 @@ protected:
 
 private:
     int level_;
+    MenuShortcut shortcut_;
     Property<std::string> caption_;  // its design default is the caption it was declared with
     Property<bool> checked_{properties(), false};
 };
@@ -50,6 +63,10 @@ public:
     // Whether a key opens the closed menus: F10, or Alt with the first letter of a bar item
     // that can be used (either case), which opens that item's drop-down.
     bool opensOn(const Event& e) const;
+    // The item whose shortcut `e` is, when it and the items it hangs from can be used; else null.
+    MenuItem* shortcutItem(const Event& e) const;
+    // The items with a shortcut that can be used now, in menu order.
+    std::vector<MenuItem*> shortcutItems() const;
     bool press(int x, int y, MenuItem*& chosen);
     bool release(int x, int y, MenuItem*& chosen);
     bool contains(int x, int y) const;
@@ -65,6 +82,7 @@ private:
         int selected;
     };
     bool usable(const Node& n) const;
+    void collectShortcuts(const std::vector<Node>& nodes, std::vector<MenuItem*>& found) const;
     void openBar(int index, bool withDrop);
     void openChild();
     int step(const std::vector<Node>& nodes, int from, int dir) const;

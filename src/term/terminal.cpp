@@ -13,19 +13,11 @@
 #include <vector>
 
 #include "forms/errors.h"
+#include "forms/shortcuts.h"
 #include "term/mode_strings.h"
 #include "term/terminal_impl.h"
 
 namespace term {
-
-namespace {
-
-bool isCtrl(const forms::Event& e, char32_t letter) {
-    return e.type == forms::Event::Type::Key && e.key == forms::Key::Char &&
-           e.mods == forms::mod::Ctrl && e.ch == letter;
-}
-
-}  // namespace
 
 std::int64_t monotonicMs() {
     timespec ts{};
@@ -216,14 +208,15 @@ void Terminal::Impl::enqueue(const std::vector<forms::Event>& events) {
     const Layout at = screenLayout(cols, rows);  // where the user sees the screen
     for (forms::Event e : events) {
         // The three keys of the terminal itself work everywhere, the size notice included.
-        if (isCtrl(e, U'c')) {
+        const forms::Command command = forms::commandOf(e);
+        if (command == forms::Command::Quit) {
             e = forms::Event::quit(forms::QuitReason::Interrupt);  // as SIGINT would
-        } else if (isCtrl(e, U'z')) {
+        } else if (command == forms::Command::Suspend) {
             if (auto quit = suspend())
                 e = *quit;
             else
                 continue;
-        } else if (isCtrl(e, U'l')) {
+        } else if (command == forms::Command::Redraw) {
             redrawWanted_ = true;
             continue;
         }

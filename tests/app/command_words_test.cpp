@@ -13,10 +13,12 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <set>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "app/command_words.h"
@@ -81,7 +83,9 @@ TEST(CommandWords, EveryCompletionOffersTheProgramsWordsAndNoOthers) {
           Completion{"completion/z38.fish", R"(complete -c z38 .*-l ([a-z][a-z-]*))",
                      R"(complete -c z38 .*-s ([a-z]))"}}) {
         SCOPED_TRACE(c.file);
-        const std::string text = readText(kSource / c.file);
+        // fish gives each word its description after a tab: "active\t'the crew ...' hospital".
+        const std::string text =
+            std::regex_replace(readText(kSource / c.file), std::regex(R"(\\t'[^']*')"), "");
         ASSERT_FALSE(text.empty());
         EXPECT_EQ(matches(text, c.longOption), optionNames());
         std::set<std::string> shortNames;
@@ -158,6 +162,14 @@ std::vector<std::string> offered(const std::vector<std::string>& argv) {
     return words;
 }
 
+std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> all;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        all.push_back(line);
+    return all;
+}
+
 std::vector<std::string> split(const std::string& spacedWords) {
     std::vector<std::string> words;
     std::istringstream in(spacedWords);
@@ -175,6 +187,14 @@ std::vector<std::string> everyOption() {
     std::vector<std::string> words;
     for (const app::OptionWord& option : app::Options)
         words.push_back("--" + std::string(option.name));
+    return words;
+}
+
+// Every option, the short ones as well: what a shell offers for "-".
+std::vector<std::string> everyOptionAndShortName() {
+    std::vector<std::string> words = everyOption();
+    for (const app::OptionWord& option : app::Options)
+        if (option.shortName != '\0') words.push_back(std::string("-") + option.shortName);
     return words;
 }
 
@@ -198,6 +218,7 @@ TEST(CommandWords, BashAndFishOfferThemWhenAsked) {
         {{"--print", ""}, split(reportWords())},
         {{"--report", "all", "--format", ""}, split(formatWords())},
         {{"--"}, everyOption()},
+        {{"-"}, everyOptionAndShortName()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.words));
@@ -218,6 +239,39 @@ TEST(CommandWords, BashAndFishOfferThemWhenAsked) {
                 offered({"fish", "--no-config", "-c", fishScript,
                          (kSource / "completion/z38.fish").string(), line});
             EXPECT_EQ(sorted(got), sorted(c.expected)) << "fish";
+        }
+    }
+}
+
+// fish shows a description beside each word it offers: a report or a format says what it is,
+// not what the option before it does, and no two say the same.
+TEST(CommandWords, FishDescribesEachReportAndFormatOfItsOwn) {
+    if (!installed("fish")) GTEST_SKIP() << "fish is not installed";
+    const std::string fishScript = "source $argv[1]; complete -C $argv[2]";
+    std::map<std::string, std::string> optionAbout;
+    for (const std::string& line : lines(run({"fish", "--no-config", "-c", fishScript,
+                                              (kSource / "completion/z38.fish").string(), "z38 --"})
+                                             .out))
+        optionAbout[line.substr(0, line.find('\t'))] = line.substr(line.find('\t') + 1);
+    for (const auto& [typed, option, words] :
+         {std::tuple{"z38 --report ", "--report", split(reportWords())},
+          std::tuple{"z38 --print ", "--print", split(reportWords())},
+          std::tuple{"z38 --report all --format ", "--format", split(formatWords())}}) {
+        SCOPED_TRACE(typed);
+        std::map<std::string, std::string> about;
+        for (const std::string& line :
+             lines(run({"fish", "--no-config", "-c", fishScript,
+                        (kSource / "completion/z38.fish").string(), typed})
+                       .out)) {
+            const std::size_t tab = line.find('\t');
+            ASSERT_NE(tab, std::string::npos) << "no description: " << line;
+            about[line.substr(0, tab)] = line.substr(tab + 1);
+        }
+        std::set<std::string> descriptions;
+        for (const std::string& word : words) {
+            ASSERT_TRUE(about.contains(word)) << word;
+            EXPECT_NE(about[word], optionAbout[option]) << word << " has " << option << "'s";
+            EXPECT_TRUE(descriptions.insert(about[word]).second) << word << ": " << about[word];
         }
     }
 }

@@ -31,7 +31,7 @@ protected:
         if (!result) messages.push_back(result.failure);
         return result.bomberName;
     }
-    // The Open command shows the failure under "Open Error" with OK alone (tests/filedlg).
+    // The Open command shows the failure under "Open Error" with OK alone (tests/windows).
     void expectOneMessage(const std::string& text) {
         ASSERT_EQ(messages.size(), 1u) << text;
         EXPECT_EQ(messages[0], text);

@@ -7,6 +7,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -91,6 +92,33 @@ void makeRaw(int fd) {
     }
 }
 
+// The system calls a wait tells by number in /proc/PID/syscall, as this machine numbers them. A
+// machine without one of these numbers stops the build here, rather than every wait guessing.
+#if !defined(SYS_read) || !defined(SYS_waitid) || !defined(SYS_ppoll)
+#error "sys/syscall.h names no read, waitid or ppoll here: the end-to-end waits need them"
+#endif
+
+// Whether `call` is a poll() or ppoll() with no time limit, by its first arguments. A machine
+// without poll() of its own (aarch64) runs poll() as ppoll(); a 32-bit one with a 64-bit time
+// may run ppoll_time64.
+bool pollsWithoutLimit(long call, const std::vector<std::uint64_t>& args) {
+#ifdef SYS_poll
+    if (call == SYS_poll) return static_cast<std::int32_t>(args[2]) == -1;
+#endif
+#ifdef SYS_ppoll_time64
+    if (call == SYS_ppoll_time64) return args[2] == 0;
+#endif
+    return call == SYS_ppoll && args[2] == 0;  // no timespec
+}
+
+// Whether `call` reads, or waits for a child (wait4 where the machine has it, as riscv64 does not).
+bool readsOrWaitsForAChild(long call) {
+#ifdef SYS_wait4
+    if (call == SYS_wait4) return true;
+#endif
+    return call == SYS_read || call == SYS_waitid;
+}
+
 milliseconds remaining(Clock::time_point deadline) {
     auto left = std::chrono::duration_cast<milliseconds>(deadline - Clock::now());
     return std::max(left, milliseconds{0});
@@ -117,11 +145,7 @@ std::optional<Sleep> sleepOf(pid_t pid) {
 // with no time limit. A process that is running, or in any other call, is not.
 bool waitsForInputOnly(pid_t pid) {
     const std::optional<Sleep> sleep = sleepOf(pid);
-    if (!sleep || sleep->args.size() < 3) return false;
-    constexpr long kPoll = 7, kPpoll = 271;  // x86_64
-    if (sleep->call == kPoll) return static_cast<std::int32_t>(sleep->args[2]) == -1;
-    if (sleep->call == kPpoll) return sleep->args[2] == 0;  // no timespec
-    return false;
+    return sleep && sleep->args.size() >= 3 && pollsWithoutLimit(sleep->call, sleep->args);
 }
 
 struct SessionMember {
@@ -475,12 +499,11 @@ bool PtySession::drawnOut() const {
     if (!pendingInput_.empty() || exitStatus_) return false;
     const std::vector<SessionMember> members = sessionMembers(pid_);
     // A shell of the test's own reads its line, or waits for the job it started.
-    constexpr long kRead = 0, kWait4 = 61, kWaitid = 247;  // x86_64
     return !members.empty() && std::all_of(members.begin(), members.end(), [](const auto& m) {
         if (m.state == 'T' || m.state == 't') return true;  // stopped until a signal
         if (waitsForInputOnly(m.pid)) return true;
         const std::optional<Sleep> sleep = sleepOf(m.pid);
-        return sleep && (sleep->call == kRead || sleep->call == kWait4 || sleep->call == kWaitid);
+        return sleep && readsOrWaitsForAChild(sleep->call);
     });
 }
 

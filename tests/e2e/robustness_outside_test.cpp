@@ -86,7 +86,11 @@ INSTANTIATE_TEST_SUITE_P(
     CommandLines, Options,
     testing::Values(
         CommandLine{"Help", {"--help"}, 0, {"Usage: z38", "*.BSG", "File, Open", "man z38"}, ""},
-        CommandLine{"Version", {"--version"}, 0, {"Z38 Print Utility 1.0\n"}, ""},
+        CommandLine{"Version",
+                    {"--version"},
+                    0,
+                    {"z38 (Z38 Print Utility) 1.0\nCopyright (C) 2026 ", "License MIT"},
+                    ""},
         CommandLine{"UnknownOption", {"-q"}, 2, {}, "invalid option -- 'q'"},
         CommandLine{"HelpAndMore", {"--help", "TEASPOON.BSG"}, 2, {}, "\"TEASPOON.BSG\""},
         CommandLine{"ControlBytes", {"--\x1b[2J\x07"}, 2, {}, "\\x1b[2J\\x07"}),
