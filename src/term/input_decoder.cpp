@@ -233,8 +233,17 @@ void InputDecoder::feed(std::string_view bytes, std::vector<Event>& out) {
         byte(static_cast<unsigned char>(c), out);
 }
 
+int InputDecoder::settleAfterMs() const {
+    if (state_ == State::Paste) return pasteEnded_ ? kPasteBurstMs : kPasteQuietMs;
+    return pending() ? kEscapeTimeoutMs : -1;
+}
+
 void InputDecoder::flush(std::vector<Event>& out) {
-    if (state_ == State::Paste) return;  // a paste lasts until its end mark, however slow
+    if (state_ == State::Paste) {
+        paste_.end();
+        reset();
+        return;
+    }
     releasePrefix(out);
     if (state_ == State::Escape) {
         out.push_back(keyEvent(Key::Escape, 0));
@@ -316,6 +325,7 @@ void InputDecoder::byte(unsigned char b, std::vector<Event>& out) {
                 reset();
                 if (paste) {
                     state_ = State::Paste;
+                    pasteEnded_ = false;
                     paste_.begin();
                 }
             } else {
@@ -325,7 +335,8 @@ void InputDecoder::byte(unsigned char b, std::vector<Event>& out) {
             }
             return;
         case State::Paste:
-            if (!paste_.feed(b, out)) reset();
+            // The paste goes on to the end of its burst: flush() ends it.
+            if (!paste_.feed(b, out)) pasteEnded_ = true;
             return;
         case State::Skip:
             if (isParameter(b)) return;

@@ -42,6 +42,9 @@ Terminal::Impl::Impl(int inFd, int outFd)
       session_(out_.get(), in_.get()),
       utf8_(localeIsUtf8()) {
     signals_.setOnScreen(true);
+    // Raw mode, ISIG off as full-screen editors have it: the terminal driver turns no byte into
+    // a signal, so Ctrl+C and Ctrl+Z are read as keys (text inside a paste, never a quit) and
+    // the program acts on them itself; SIGINT from elsewhere still ends it through its handler.
     raw();
     noecho();
     nonl();
@@ -51,7 +54,7 @@ Terminal::Impl::Impl(int inFd, int outFd)
     scrollok(stdscr, FALSE);
     leaveok(stdscr, FALSE);
     typeahead(-1);  // curses never reads our input, not even to cut a refresh short
-    interruptBySignal(outFd_);
+    signals_.setBusyInterrupt(true);
     modes_ = modeStrings();
     signals_.setModeReset(modes_.crash);
     giveModes();
@@ -62,6 +65,7 @@ Terminal::Impl::Impl(int inFd, int outFd)
 Terminal::Impl::~Impl() {
     // Whatever the terminal does, the way out takes no longer than the grace period.
     signals_.leaving();
+    signals_.setBusyInterrupt(false);
     if (onScreen_) {
         mouseReporting(false);
         curs_set(1);
@@ -114,7 +118,8 @@ void Terminal::Impl::present(const forms::Screen& screen) {
 }
 
 // One round of taking input: the signal notes first, then the terminal's bytes. `wait`
-// blocks until something comes (or the escape timeout settles a sequence begun); otherwise
+// blocks until something comes (or the decoder's time to settle what it holds passes: a
+// sequence begun, a paste); otherwise
 // only what is there already is taken. While the program is a background job the terminal
 // is the shell's: only the notes are read, and now and then the foreground is looked at.
 std::optional<forms::Event> Terminal::Impl::take(bool wait) {
@@ -125,7 +130,7 @@ std::optional<forms::Event> Terminal::Impl::take(bool wait) {
     if (wait && background_) {
         timeout = kForegroundCheckMs;
     } else if (wait) {
-        timeout = decoder_.pending() ? InputDecoder::kEscapeTimeoutMs : -1;
+        timeout = decoder_.settleAfterMs();
     }
     if (wait) signals_.setWaiting(true);
     const int ready = poll(fds, count, timeout);
