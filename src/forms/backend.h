@@ -23,6 +23,11 @@ public:
 
     // An audible signal for a key that does nothing.
     virtual void bell() {}
+
+    // Drops the input that has come and not yet been taken (keys typed ahead, a click), so that
+    // what is shown now is answered only by what comes after it; a quit is kept. True when
+    // anything was dropped. A backend that cannot tell what came when drops nothing.
+    virtual bool dropWaitingInput() { return false; }
 };
 
 }  // namespace forms

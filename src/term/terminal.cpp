@@ -226,6 +226,28 @@ void Terminal::Impl::enqueue(const std::vector<forms::Event>& events) {
     }
 }
 
+// Everything the terminal holds now is read and its events dropped, quits kept. A paste under way
+// stays one: its rest is text still, never keys. An endless stream is read only so far.
+bool Terminal::Impl::dropWaitingInput() {
+    constexpr int kMaxReads = 64;
+    for (int reads = 0; reads < kMaxReads && !endOfInput_; ++reads) {
+        pollfd fd{inFd_, POLLIN, 0};
+        if (background_ || poll(&fd, 1, 0) <= 0 || !(fd.revents & (POLLIN | POLLHUP | POLLERR)))
+            break;
+        readInput();
+    }
+    if (const auto quit = take(false)) queue_.push_back(*quit);  // the signal notes
+    bool dropped = false;
+    if (decoder_.pending()) {
+        std::vector<forms::Event> unfinished;
+        decoder_.flush(unfinished);  // the start of a key typed ahead
+        dropped = true;
+    }
+    const auto before = queue_.size();
+    std::erase_if(queue_, [](const forms::Event& e) { return e.type != forms::Event::Type::Quit; });
+    return dropped || queue_.size() != before;
+}
+
 Terminal::Terminal(int inFd, int outFd) : impl_(std::make_unique<Impl>(inFd, outFd)) {}
 
 Terminal::~Terminal() = default;
@@ -244,6 +266,10 @@ void Terminal::present(const forms::Screen& screen) {
 
 void Terminal::bell() {
     impl_->bell();
+}
+
+bool Terminal::dropWaitingInput() {
+    return impl_->dropWaitingInput();
 }
 
 }  // namespace term

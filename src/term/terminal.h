@@ -28,6 +28,7 @@ public:
     bool eventWaiting() override;
     void present(const forms::Screen& screen) override;
     void bell() override;
+    bool dropWaitingInput() override;
 
 private:
     class Impl;

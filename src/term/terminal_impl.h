@@ -41,6 +41,7 @@ public:
     void present(const forms::Screen& screen);
     // Rung once for however many keys of a batch asked for it, after the batch.
     void bell() { bellWanted_ = true; }
+    bool dropWaitingInput();
 
 private:
     // --- the event loop and its input (terminal.cpp) ---

@@ -83,9 +83,10 @@ void MainMenu::mnuDelete_Click() {
         filList.refresh();
         return;
     }
-    const int answer =
-        app().msgBox("Do you want to Delete " + target.askedName() + "?",
-                     forms::msgbox::OkCancel | forms::msgbox::DefaultButton2, "WARNING!");
+    const int answer = app().msgBox(
+        "Do you want to Delete " + target.askedName() + "?",
+        forms::msgbox::OkCancel | forms::msgbox::DefaultButton2 | forms::msgbox::FreshAnswer,
+        "WARNING!");
     if (answer != forms::msgbox::Ok) return;
     try {
         target.remove();
