@@ -219,11 +219,25 @@ void PtySession::PrivateModeScanner::feed(std::string_view bytes) {
 }
 
 void PtySession::PrivateModeScanner::apply(char final) {
-    if ((final != 'h' && final != 'l') || params.empty() || params[0] != '?') return;
+    const bool setting = final == 'h' || final == 'l';
+    if ((!setting && final != 's' && final != 'r') || params.empty() || params[0] != '?') return;
     std::istringstream in(params.substr(1));
     std::string item;
     while (std::getline(in, item, ';')) {
         int mode = std::atoi(item.c_str());
+        if (mode == 1034 || mode == 1036) {
+            Setting& now = keyModes.try_emplace(mode, Setting::Own).first->second;
+            if (setting) {
+                now = final == 'h' ? Setting::On : Setting::Off;
+            } else if (final == 's') {
+                savedKeyModes[mode] = now;
+            } else if (const auto saved = savedKeyModes.find(mode); saved != savedKeyModes.end()) {
+                now = saved->second;
+            }
+            continue;
+        }
+        if (!setting) continue;
+        if (mode == 2004) bracketedPaste = final == 'h';
         if (!isMouseTrackingMode(mode)) continue;
         std::erase(mouseModes, mode);
         if (final == 'h') mouseModes.push_back(mode);

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <functional>
 #include <initializer_list>
+#include <map>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -86,6 +87,12 @@ struct TerminalModes {
     // Any of the mouse tracking modes 9, 1000, 1002, 1003. Read from the byte stream, because
     // libvterm applies only the first parameter of "\e[?1006;1000h", the very form ncurses uses.
     bool mouseReporting = false;
+    // Bracketed paste (2004) on. Read from the byte stream too.
+    bool bracketedPaste = false;
+    // Alt's and meta's settings (xterm's 1036 and 1034) are the terminal's own: never set, or
+    // put back by a restore of what a save kept, as a terminal that starts with its own keeps
+    // them; one save kept for each restore.
+    bool ownKeyModes = true;
 };
 
 enum class Key {
@@ -224,6 +231,12 @@ private:
         State state = State::Ground;
         std::string params;
         std::vector<int> mouseModes;  // currently set tracking modes
+        bool bracketedPaste = false;
+        // 1034 and 1036, each as the terminal had it (Own) or as set since, with what a save
+        // ("ESC [ ? n s") kept for a restore ("ESC [ ? n r").
+        enum class Setting { Own, On, Off };
+        std::map<int, Setting> keyModes;
+        std::map<int, Setting> savedKeyModes;
         void feed(std::string_view bytes);
         void apply(char final);
     };
