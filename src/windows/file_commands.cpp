@@ -80,6 +80,10 @@ void MainMenu::mnuDelete_Click() {
     if (guessed || !target.found()) {
         app().msgBox(forms::standardText(forms::err::FileNotFound), forms::msgbox::OkOnly,
                      "Delete Error");
+        // The lists went where the dialog guessed; the next showing starts where the user was.
+        if (guessed)
+            (void)forms::trapError(
+                [&] { links_.windows.frmGetFile.dirList.setPath(choice.shownDir); });
         filList.refresh();
         return;
     }
