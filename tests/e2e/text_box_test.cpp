@@ -147,6 +147,21 @@ TEST_F(FileNameBox, APasteWithoutAnEndMarkEndsAfterAQuiet) {
     EXPECT_EQ(s_->waitExit(), 0) << s_->dump();
 }
 
+// Characters of every length of UTF-8 are typed in as themselves, those whose lead byte is 0xEF
+// (U+F000-U+FFFF) too, never as Alt with a letter (0xEF is "o" with the eighth bit); C1 controls
+// (U+0080-U+009F), typed or pasted, are controls and never reach the box.
+TEST_F(FileNameBox, EveryCharacterIsTypedAsItselfAndNoC1Control) {
+    fileOpen();
+    s_->type("a\xc3\xa9\xef\xac\x81\xef\xac\x82\xc2\x85\xc2\x9b" "b");
+    s_->send("\x1b[200~c\xc2\x9b\xc2\x90\xef\xac\x81" "d\x1b[201~");
+    ASSERT_TRUE(waitForBox("a\xc3\xa9\xef\xac\x81\xef\xac\x82" "bc\xef\xac\x81" "d" +
+                           std::string(kCells - 8, ' ')));
+    s_->settle();
+    EXPECT_TRUE(s_->find("Cancel")) << "the dialog still up\n" << s_->dump();
+    s_->press(Key::Esc);
+    ASSERT_TRUE(s_->waitFor([&] { return !s_->find("Cancel"); }, kDefaultTimeout, "no dialog"));
+}
+
 TEST_F(FileNameBox, ThePatternIsShownWholeAtTheNextShowingAfterALongName) {
     fileOpen();
     const std::string typed = "a_name_typed_far_beyond_the_edge_of_the_box";
