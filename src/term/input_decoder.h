@@ -78,10 +78,18 @@ private:
         Paste,      // between the marks of a bracketed paste
     };
 
+    // The state machine, a function for each state (input_decoder.cpp).
     void byte(unsigned char b, std::vector<forms::Event>& out);
     void ground(unsigned char b, std::vector<forms::Event>& out);
     void afterEscape(unsigned char b, std::vector<forms::Event>& out);
-    // Returns whether the sequence began a bracketed paste.
+    void inCsi(unsigned char b, std::vector<forms::Event>& out);
+    void inSs3(unsigned char b, std::vector<forms::Event>& out);
+    void afterLinuxBracket(unsigned char b, std::vector<forms::Event>& out);
+    void inUtf8(unsigned char b, std::vector<forms::Event>& out);
+    void pushParameter(unsigned char b, std::vector<forms::Event>& out);
+    void abandon(unsigned char b, std::vector<forms::Event>& out);
+    // What a whole sequence means (escape_sequences.cpp). Returns whether the sequence began a
+    // bracketed paste.
     bool finishCsi(unsigned char final, std::vector<forms::Event>& out);
     // The key of a complete sequence: with Alt when an ESC came before it.
     void sequenceKey(forms::Event e, std::vector<forms::Event>& out);
@@ -92,7 +100,7 @@ private:
     void keep(unsigned char b);
     void finishSs3(unsigned char final, std::vector<forms::Event>& out);
     void finishUtf8(std::vector<forms::Event>& out);
-    void finishX10(std::vector<forms::Event>& out);
+    void finishX10(std::vector<forms::Event>& out);  // mouse_reports.cpp
     void push(unsigned char b);
     void reset() {
         state_ = State::Ground;
