@@ -31,13 +31,16 @@ protected:
 
 // File (Alt+F), Delete, the name, Enter, and then Left and Enter for OK, all in one write as a
 // fast hand or a script types them: the dialog takes the keys meant for it, the question comes
-// up and stays, and the file stays. Keys pressed once it is there answer it.
+// up and stays (the bell rung once for the keys dropped), and the file stays. Keys pressed once
+// it is there answer it.
 TEST_F(DeleteGuard, KeysTypedAheadOfTheQuestionDoNotAnswerIt) {
+    const int bells = s_->bells();
     s_->send(
         "\x1b"
         "f\x1b[B\rPRAIRIE.BSG\r\x1b[D\r");
     ASSERT_TRUE(s_->waitForText("Do you want to Delete PRAIRIE.BSG?"));
     s_->settle();
+    EXPECT_EQ(s_->bells() - bells, 1) << "the bell says once that keys were dropped";
     EXPECT_TRUE(s_->find(" WARNING! ")) << "the question still up\n" << s_->dump();
     EXPECT_TRUE(fs::exists(samples_.path() / "PRAIRIE.BSG"));
     s_->press(Key::Left);

@@ -182,8 +182,12 @@ struct VTermHooks {
     static void output(const char* bytes, size_t length, void* user) {
         static_cast<PtySession*>(user)->pendingInput_.append(bytes, length);
     }
+    static int bell(void* user) {
+        ++static_cast<PtySession*>(user)->bells_;
+        return 1;
+    }
     static constexpr VTermScreenCallbacks screenCallbacks{nullptr, nullptr, nullptr, &setTermProp,
-                                                          nullptr, nullptr, nullptr, nullptr};
+                                                          &bell,   nullptr, nullptr, nullptr};
 };
 
 void PtySession::VTermDeleter::operator()(VTerm* vt) const {

@@ -185,6 +185,8 @@ public:
     // program would.
     std::string terminalPath() const;
     std::size_t bytesWritten() const { return bytesWritten_; }
+    // How often the program has rung the terminal's bell so far.
+    int bells() const { return bells_; }
     pid_t pid() const { return pid_; }
     std::chrono::steady_clock::time_point startedAt() const { return startedAt_; }
     bool running();
@@ -273,6 +275,7 @@ private:
     bool outputClosed_ = false;
     bool inputClosed_ = false;
     std::size_t bytesWritten_ = 0;
+    int bells_ = 0;
     std::chrono::steady_clock::time_point startedAt_;
     std::string pendingInput_;
     std::unique_ptr<VTerm, VTermDeleter> vterm_;
