@@ -152,10 +152,17 @@ TEST_F(FileNameBox, APasteWithoutAnEndMarkEndsAfterAQuiet) {
 // (U+0080-U+009F), typed or pasted, are controls and never reach the box.
 TEST_F(FileNameBox, EveryCharacterIsTypedAsItselfAndNoC1Control) {
     fileOpen();
-    s_->type("a\xc3\xa9\xef\xac\x81\xef\xac\x82\xc2\x85\xc2\x9b" "b");
-    s_->send("\x1b[200~c\xc2\x9b\xc2\x90\xef\xac\x81" "d\x1b[201~");
-    ASSERT_TRUE(waitForBox("a\xc3\xa9\xef\xac\x81\xef\xac\x82" "bc\xef\xac\x81" "d" +
-                           std::string(kCells - 8, ' ')));
+    s_->type(
+        "a\xc3\xa9\xef\xac\x81\xef\xac\x82\xc2\x85\xc2\x9b"
+        "b");
+    s_->send(
+        "\x1b[200~c\xc2\x9b\xc2\x90\xef\xac\x81"
+        "d\x1b[201~");
+    ASSERT_TRUE(
+        waitForBox("a\xc3\xa9\xef\xac\x81\xef\xac\x82"
+                   "bc\xef\xac\x81"
+                   "d" +
+                   std::string(kCells - 8, ' ')));
     s_->settle();
     EXPECT_TRUE(s_->find("Cancel")) << "the dialog still up\n" << s_->dump();
     s_->press(Key::Esc);
