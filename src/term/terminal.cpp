@@ -119,9 +119,9 @@ void Terminal::Impl::present(const forms::Screen& screen) {
 
 // One round of taking input: the signal notes first, then the terminal's bytes. `wait`
 // blocks until something comes (or the decoder's time to settle what it holds passes: a
-// sequence begun, a paste); otherwise
-// only what is there already is taken. While the program is a background job the terminal
-// is the shell's: only the notes are read, and now and then the foreground is looked at.
+// sequence begun, a paste); otherwise only what is there already is taken. While the program
+// is a background job the terminal is the shell's: only the notes are read, and now and then
+// the foreground is looked at.
 std::optional<forms::Event> Terminal::Impl::take(bool wait) {
     if (wait) flushDeferred();
     pollfd fds[2] = {{signals_.readFd(), POLLIN, 0}, {inFd_, POLLIN, 0}};
