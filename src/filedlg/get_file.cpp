@@ -211,7 +211,11 @@ void GetFile::cmdOK_Click() {
                     acceptFile();
                     return;
                 }
-                app().msgBox("File not found.", forms::msgbox::OkOnly, caption());
+                // A name no file can have is said as the command line says it.
+                const bool tooLong = sys::nameTooLong(sys::normalizePath(typed, filList.path()));
+                app().msgBox(tooLong ? forms::standardText(forms::err::BadFileName)
+                                     : std::string("File not found."),
+                             forms::msgbox::OkOnly, caption());
                 filList.setPattern(oldPattern);
                 txtFile.setFocus();
             } else {

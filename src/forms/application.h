@@ -20,6 +20,9 @@ namespace msgbox {
 inline constexpr int OkOnly = 0;
 inline constexpr int OkCancel = 1;
 inline constexpr int DefaultButton2 = 256;
+// The program's own: a question whose OK cannot be undone, answered only by input that comes
+// after it is on the screen (what was typed ahead is dropped, and the bell says so once).
+inline constexpr int FreshAnswer = 1 << 16;
 inline constexpr int Ok = 1;  // answers
 inline constexpr int Cancel = 2;
 }  // namespace msgbox

@@ -35,6 +35,11 @@ public:
     // job): keeps the screen whole (a resize redraws it) and ends the program on a quit (throws
     // EndProgram); keys and clicks that come meanwhile wait for the next nextEvent.
     virtual void whileBusy() {}
+
+    // Drops the input that has come and not yet been taken (keys typed ahead, a click), so that
+    // what is shown now is answered only by what comes after it; a quit is kept. True when
+    // anything was dropped. A backend that cannot tell what came when drops nothing.
+    virtual bool dropWaitingInput() { return false; }
 };
 
 }  // namespace forms

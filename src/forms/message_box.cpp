@@ -58,7 +58,8 @@ MessageBoxForm::MessageBoxForm(Application& app, std::string_view text, int styl
       title_(title),
       lines_(wrapText(text, kMaxTextWidth)),
       twoButtons_((style & 7) == 1),
-      cancelDefault_(twoButtons_ && (style & 256)) {
+      cancelDefault_(twoButtons_ && (style & 256)),
+      freshAnswer_((style & msgbox::FreshAnswer) != 0) {
     for (std::size_t i = 0; i < lines_.size(); ++i)
         labels_.push_back(std::make_unique<Label>(*this, "Line" + std::to_string(i + 1)));
     if (twoButtons_) cmdCancel_ = std::make_unique<CommandButton>(*this, "cmdCancel");
@@ -125,6 +126,12 @@ bool MessageBoxForm::previewKey(const Event& e) {
 }
 
 int MessageBoxForm::run() {
+    if (freshAnswer_) {
+        // On the screen first; then whatever came before it is no answer to it.
+        show(ShowMode::Modeless);
+        app().repaint();
+        if (app().backend().dropWaitingInput()) app().backend().bell();
+    }
     show(ShowMode::Modal);
     // Closed any other way (the program ending) counts as the safe answer.
     if (answer_ == 0) answer_ = twoButtons_ ? msgbox::Cancel : msgbox::Ok;

@@ -28,6 +28,7 @@ private:
     std::vector<std::string> lines_;
     bool twoButtons_;
     bool cancelDefault_;
+    bool freshAnswer_;
     int answer_ = 0;
     std::vector<std::unique_ptr<Label>> labels_;
     CommandButton cmdOK_{*this, "cmdOK"};

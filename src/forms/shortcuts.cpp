@@ -20,6 +20,7 @@ constexpr KeyLine kLines[] = {
     {"Tab, Shift+Tab", "move to the next or the previous control"},
     {"Enter", "presses the focused button, else the default"},
     {"Esc", "presses Cancel; in a menu, closes one level"},
+    {"Esc in screen", "waits for the next key: press it twice"},
     {"Space", "presses the focused button"},
     {"Ctrl+F4, \u25A0",
      "closes the window (\u25A0: left of its title)",

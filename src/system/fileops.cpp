@@ -45,6 +45,7 @@ DeleteTarget::DeleteTarget(const std::string& shownDir, const std::string& typed
         where = *dir;
     }
     lookUp(where);
+    where_ = where;
     if (where == shown)
         asked_ = name_;
     else if (isAtOrBelow(where, shown))
@@ -76,6 +77,15 @@ void DeleteTarget::lookUp(const std::string& where) {
     if (fileFd_ < 0 && errno != ENOENT) error_ = errorNumberFromErrno(errno);
 }
 
+// What stands at the path now: the directory looked up again by its name, not the one held
+// open, so a folder moved away with the file in it and another put in its place is seen.
+int DeleteTarget::openDirectoryAgain() const {
+    const int fd = ::open(where_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) return fd;
+    if (errno == ENOENT) throw RuntimeError(err::FileNotFound);
+    throwErrno(errno);
+}
+
 DeleteTarget::~DeleteTarget() {
     if (fileFd_ >= 0) ::close(fileFd_);
     if (dirFd_ >= 0) ::close(dirFd_);
@@ -91,15 +101,21 @@ void DeleteTarget::remove() const {
     struct stat found {};
     struct stat now {};
     if (::fstat(fileFd_, &found) != 0) throwErrno(errno);
-    if (::fstatat(dirFd_, name_.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0) {
-        if (errno == ENOENT) throw RuntimeError(err::FileNotFound);
-        throwErrno(errno);
-    }
-    if (!sameFile(found, now)) throw RuntimeError(err::FileNotFound);
+    const int dirFd = openDirectoryAgain();
+    const auto failed = [dirFd](int errnoValue) {
+        ::close(dirFd);
+        if (errnoValue == ENOENT) throw RuntimeError(err::FileNotFound);
+        throwErrno(errnoValue);
+    };
+    if (::fstatat(dirFd, name_.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0) failed(errno);
+    if (!sameFile(found, now)) failed(ENOENT);
     // Linux removes by name only: between the comparison just made and this call another
     // program could still swap the entry. The two calls follow each other at once.
-    if (::unlinkat(dirFd_, name_.c_str(), 0) == 0) return;
-    throwUnlinkError(errno);
+    const int removed = ::unlinkat(dirFd, name_.c_str(), 0);
+    const int error = errno;
+    ::close(dirFd);
+    if (removed == 0) return;
+    throwUnlinkError(error);
 }
 
 }  // namespace sys

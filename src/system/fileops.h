@@ -28,20 +28,23 @@ public:
     // False when the name answers to no entry at all, so there is nothing to ask about.
     bool found() const;
 
-    // Removes the entry when it still names the file found: 53 when it is gone or now names
-    // another file (removed and made again, or another put in its place), and then nothing is
-    // removed. A symbolic link is removed itself, never its target, and a directory is refused
-    // with 75. Other failures carry the errno's number: 53 when it does not exist, 76 when a
-    // directory part is not a directory, 70 when permission is lacking or the file system is
-    // read-only.
+    // Removes the entry when the path still names the file found (the same device and inode,
+    // looked up again from the directory's path): 53 when it is gone or now names another file
+    // (removed and made again, another put in its place, or its folder moved away and another
+    // put there), and then nothing is removed. A symbolic link is removed itself, never its target,
+    // and a directory is refused with 75. Other failures carry the errno's number: 53 when it does
+    // not exist, 76 when a directory part is not a directory, 70 when permission is lacking or the
+    // file system is read-only.
     void remove() const;
 
 private:
     void lookUp(const std::string& where);
+    int openDirectoryAgain() const;
 
     int dirFd_ = -1;
-    int fileFd_ = -1;  // the entry itself (a link, not its target); -1 when none was found
-    int error_ = 0;    // why the directory could not be opened
+    int fileFd_ = -1;    // the entry itself (a link, not its target); -1 when none was found
+    int error_ = 0;      // why the directory could not be opened
+    std::string where_;  // the directory's path, as the lookup resolved it
     std::string name_;
     std::string asked_;
 };

@@ -1,7 +1,9 @@
 #include "system/path.h"
 
+#include <limits.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <vector>
 
@@ -77,6 +79,17 @@ std::string lastPart(std::string_view path) {
 bool isAtOrBelow(std::string_view path, std::string_view dir) {
     return dir == "/" || path == dir ||
            (path.size() > dir.size() && path.starts_with(dir) && path[dir.size()] == '/');
+}
+
+bool nameTooLong(std::string_view absPath) {
+    if (absPath.size() >= PATH_MAX) return true;
+    while (!absPath.empty()) {
+        const std::size_t slash = absPath.find('/');
+        if (std::min(slash, absPath.size()) > NAME_MAX) return true;
+        if (slash == std::string_view::npos) break;
+        absPath.remove_prefix(slash + 1);
+    }
+    return false;
 }
 
 }  // namespace sys

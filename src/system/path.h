@@ -32,4 +32,8 @@ bool isAtOrBelow(std::string_view path, std::string_view dir);
 // The part after the last "/": the whole text when there is none, "" after a trailing "/".
 std::string lastPart(std::string_view path);
 
+// Whether no file can have the name `absPath`: a part of it longer than a file name may be, or
+// the whole longer than a path may be (what the system calls refuse with ENAMETOOLONG).
+bool nameTooLong(std::string_view absPath);
+
 }  // namespace sys

@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <langinfo.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -144,17 +143,6 @@ bool localeIsUtf8() {
 bool inForeground(int fd) {
     const pid_t foreground = tcgetpgrp(fd);
     return foreground < 0 || foreground == getpgrp();
-}
-
-void interruptBySignal(int fd) {
-    if (tcgetpgrp(fd) != getpgrp()) return;
-    termios modes{};
-    if (tcgetattr(fd, &modes) != 0) return;
-    modes.c_lflag |= ISIG | NOFLSH;
-    modes.c_cc[VINTR] = 0x03;
-    modes.c_cc[VQUIT] = _POSIX_VDISABLE;
-    modes.c_cc[VSUSP] = _POSIX_VDISABLE;
-    if (tcsetattr(fd, TCSANOW, &modes) == 0) def_prog_mode();  // curses restores these on resume
 }
 
 CursesSession::CursesSession(std::FILE* out, std::FILE* in) {

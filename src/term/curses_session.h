@@ -32,13 +32,6 @@ bool localeIsUtf8();
 // program's controlling one has no foreground group to ask; the program has it to itself.
 bool inForeground(int fd);
 
-// Ctrl+C becomes the terminal's interrupt character, so that SIGINT reaches the program even
-// while a handler waits on a printer and nobody reads the keyboard; the other characters of
-// the terminal's own (quit, suspend) stay keys the program reads, and an interrupt does not
-// throw away output the terminal has not yet taken. Only on the controlling terminal, the one
-// whose interrupt character signals the program.
-void interruptBySignal(int fd);
-
 // The key strings of the terminal's terminfo entry, once curses has read it.
 KeyStrings terminfoKeyStrings();
 

@@ -111,6 +111,7 @@ void Terminal::Impl::continueAfterStop() {
                 mouseReporting(false);
                 takeBackModes(modes_.crash);  // curses, abandoned, sends no rmkx
             }
+            signals_.setBusyInterrupt(false);
             session_.abandon();
             onScreen_ = false;
             signals_.setOnScreen(false);
@@ -127,6 +128,7 @@ void Terminal::Impl::continueAfterStop() {
 
 void Terminal::Impl::leaveScreen() {
     if (!onScreen_) return;
+    signals_.setBusyInterrupt(false);  // the shell's modes come back whole
     mouseReporting(false);
     session_.leave();
     takeBackModes(modes_.off);
@@ -139,6 +141,7 @@ void Terminal::Impl::enterScreen() {
     session_.resume();
     onScreen_ = true;
     signals_.setOnScreen(true);
+    signals_.setBusyInterrupt(true);
     mouseReporting(true);
     giveModes();
     resize();  // the refresh in it brings curses back; the size may have changed meanwhile

@@ -6,24 +6,45 @@
 
 namespace term {
 
+namespace {
+
+// The two marks differ in their fifth byte only.
+constexpr std::size_t kMarkDiffers = 4;
+static_assert(PasteReader::kStartMark.substr(0, kMarkDiffers) ==
+                  PasteReader::kEndMark.substr(0, kMarkDiffers) &&
+              PasteReader::kStartMark.size() == PasteReader::kEndMark.size());
+
+}  // namespace
+
 void PasteReader::begin() {
-    matched_ = 0;
-    utf8Length_ = 0;
+    end();
     first_ = true;
 }
 
+void PasteReader::end() {
+    matched_ = 0;
+    utf8Length_ = 0;
+}
+
 bool PasteReader::feed(unsigned char b, std::vector<forms::Event>& out) {
-    if (b == static_cast<unsigned char>(kEndMark[matched_])) {
-        if (++matched_ < kEndMark.size()) return true;
+    const std::string_view mark = matched_ > kMarkDiffers && !endMark_ ? kStartMark : kEndMark;
+    bool fits = b == static_cast<unsigned char>(mark[matched_]);
+    if (matched_ == kMarkDiffers) {
+        fits = fits || b == static_cast<unsigned char>(kStartMark[matched_]);
+        endMark_ = b == static_cast<unsigned char>(kEndMark[matched_]);
+    }
+    if (fits) {
+        if (++matched_ < mark.size()) return true;
         matched_ = 0;
-        utf8Length_ = 0;  // a character the paste cut short is dropped
+        if (!endMark_) return true;  // a start mark inside a paste means nothing
+        utf8Length_ = 0;             // a character the paste cut short is dropped
         return false;
     }
-    // What looked like the end mark was text after all (its ESC is dropped as a control).
+    // What looked like a mark was text after all (its ESC is dropped as a control).
     for (std::size_t i = 0; i < matched_; ++i)
-        text(static_cast<unsigned char>(kEndMark[i]), out);
+        text(static_cast<unsigned char>(mark[i]), out);
     matched_ = 0;
-    if (b == static_cast<unsigned char>(kEndMark[0])) {
+    if (b == static_cast<unsigned char>(mark[0])) {
         matched_ = 1;
         return true;
     }

@@ -33,12 +33,17 @@ struct SignalTargets {
     volatile std::sig_atomic_t resetFd = -1;
     volatile std::sig_atomic_t haveModes = 0;
     volatile std::sig_atomic_t haveTimer = 0;
+    volatile std::sig_atomic_t haveBusyTimer = 0;
+    // Whether the terminal's interrupt key signals the program now (see setBusyInterrupt).
+    volatile std::sig_atomic_t busyInterrupt = 0;
+    volatile std::sig_atomic_t interruptOn = 0;
     // Written by the input loop, read by the handlers: whether it is blocked waiting for input,
     // whether the program's screen is up, and whether the program is on its way out.
     volatile std::sig_atomic_t waiting = 0;
     volatile std::sig_atomic_t onScreen = 0;
     volatile std::sig_atomic_t leaving = 0;
     timer_t timer{};
+    timer_t busyTimer{};
     termios modes{};
     // The terminal's own strings that put back the modes it was given past curses, written
     // before the fixed reset; set while no handler can run (before the screen is up).
@@ -46,6 +51,9 @@ struct SignalTargets {
     volatile std::sig_atomic_t modeResetLength = 0;
 };
 constinit SignalTargets signalTargets{};
+
+// Tells the busy timer's expiry from the deadline's.
+constexpr int kBusyTimerId = 1;
 
 std::int64_t nowMs() {
     timespec ts{};
@@ -133,6 +141,42 @@ void resetTerminal() {
     if (signalTargets.haveModes) tcsetattr(fd, TCSANOW, &signalTargets.modes);
 }
 
+// The terminal's interrupt key made a signal again, or a key read as a byte once more.
+// tcgetattr and tcsetattr are async-signal-safe.
+// Only in the foreground: setting a terminal from the background would stop the program.
+void setInterruptKey(bool on) {
+    const int fd = signalTargets.ttyFd;
+    if (fd < 0) return;
+    const pid_t foreground = tcgetpgrp(fd);
+    if (foreground > 0 && foreground != getpgrp()) return;
+    termios t{};
+    if (tcgetattr(fd, &t) != 0) return;
+    if (on) {
+        t.c_lflag |= ISIG | NOFLSH;  // NOFLSH: the input typed before it stays
+        t.c_cc[VINTR] = 0x03;
+        t.c_cc[VQUIT] = _POSIX_VDISABLE;
+        t.c_cc[VSUSP] = _POSIX_VDISABLE;
+    } else {
+        t.c_lflag &= ~static_cast<tcflag_t>(ISIG);
+    }
+    if (tcsetattr(fd, TCSANOW, &t) == 0) signalTargets.interruptOn = on ? 1 : 0;
+}
+
+// The program has been away from its input for SignalHandlers::kBusyInterruptMs.
+void onBusy() {
+    if (signalTargets.waiting || !signalTargets.onScreen || !signalTargets.busyInterrupt) return;
+    setInterruptKey(true);
+}
+
+void armBusyTimer(bool arm) {
+    if (!signalTargets.haveBusyTimer) return;
+    constexpr int ms = SignalHandlers::kBusyInterruptMs;
+    itimerspec value{};
+    if (arm) value.it_value.tv_nsec = static_cast<long>(ms) * 1'000'000;
+    static_assert(ms < 1000);
+    timer_settime(signalTargets.busyTimer, 0, &value, nullptr);
+}
+
 extern "C" void onNote(int sig) {
     const int saved = errno;
     bool quit = true;
@@ -174,6 +218,10 @@ extern "C" void onEnding(int sig) {
 
 // SIGALRM is both the deadline's timer and a signal someone may send.
 extern "C" void onAlarm(int sig, siginfo_t* info, void*) {
+    if (info != nullptr && info->si_code == SI_TIMER && info->si_value.sival_int == kBusyTimerId) {
+        onBusy();
+        return;
+    }
     if (info != nullptr && info->si_code == SI_TIMER) {
         // Back in the input loop just now: the quit note ends the program the ordinary way.
         if (signalTargets.waiting && !signalTargets.leaving) return;
@@ -297,12 +345,16 @@ SignalHandlers::SignalHandlers(int ttyFd) {
     event.sigev_notify = SIGEV_SIGNAL;
     event.sigev_signo = SIGALRM;
     haveTimer_ = timer_create(CLOCK_MONOTONIC, &event, &timer_) == 0;
+    event.sigev_value.sival_int = kBusyTimerId;
+    haveBusyTimer_ = timer_create(CLOCK_MONOTONIC, &event, &busyTimer_) == 0;
 
     if (tcgetattr(ttyFd, &signalTargets.modes) == 0) signalTargets.haveModes = 1;
     signalTargets.ttyFd = ttyFd;
     signalTargets.resetFd = resetFd_;
     signalTargets.timer = timer_;
     signalTargets.haveTimer = haveTimer_ ? 1 : 0;
+    signalTargets.busyTimer = busyTimer_;
+    signalTargets.haveBusyTimer = haveBusyTimer_ ? 1 : 0;
     signalTargets.pipeFd = writeFd_;
 
     const auto install = [this](int sig, struct sigaction& action) {
@@ -356,6 +408,12 @@ SignalHandlers::~SignalHandlers() {
         signalTargets.haveTimer = 0;
         timer_delete(timer_);
     }
+    if (haveBusyTimer_) {
+        signalTargets.haveBusyTimer = 0;
+        timer_delete(busyTimer_);
+    }
+    signalTargets.busyInterrupt = 0;
+    signalTargets.interruptOn = 0;
     while (!handled_.empty()) {
         sigaction(handled_.back(), &previous_.back(), nullptr);
         handled_.pop_back();
@@ -375,7 +433,22 @@ SignalHandlers::~SignalHandlers() {
 }
 
 void SignalHandlers::setWaiting(bool waiting) {
-    signalTargets.waiting = waiting ? 1 : 0;
+    if (waiting) {
+        armBusyTimer(false);
+        signalTargets.waiting = 1;
+        if (signalTargets.interruptOn) setInterruptKey(false);
+    } else {
+        signalTargets.waiting = 0;
+        if (signalTargets.busyInterrupt) armBusyTimer(true);
+    }
+}
+
+void SignalHandlers::setBusyInterrupt(bool on) {
+    signalTargets.busyInterrupt = on ? 1 : 0;
+    if (!on) {
+        armBusyTimer(false);
+        if (signalTargets.interruptOn) setInterruptKey(false);
+    }
 }
 
 void SignalHandlers::setModeReset(std::string_view bytes) {

@@ -51,6 +51,13 @@ public:
     // The input loop says when it blocks waiting for input and when it goes back to work.
     void setWaiting(bool waiting);
 
+    // From now on (`on`), a program that has been away from its input for kBusyInterruptMs
+    // (stuck in a handler on a printer or a spooler that does not answer) lets the terminal's
+    // interrupt key signal it, as nobody reads the keyboard then; back at its input, Ctrl+C is
+    // a byte it reads again. Input is handled far quicker than that, so a Ctrl+C in a paste
+    // meets a program that reads it as text. Call once the terminal is in raw mode.
+    void setBusyInterrupt(bool on);
+
     // Whether the program's screen is up on the terminal: a reset is only written then.
     void setOnScreen(bool onScreen);
 
@@ -82,6 +89,8 @@ public:
 
     // The whole time from a quit signal (or the start of the way out) to the end of the process.
     static constexpr int kQuitGraceMs = 3000;
+    // How long the program may be away from its input before Ctrl+C is a signal again.
+    static constexpr int kBusyInterruptMs = 200;
     // How long a reset made by a handler may spend writing.
     static constexpr int kResetWriteMs = 250;
     // When a stuck program is ended: early enough for the reset and the exit to fit in the grace.
@@ -95,6 +104,8 @@ private:
     int resetFd_ = -1;  // a non-blocking description of the terminal, or -1
     timer_t timer_{};
     bool haveTimer_ = false;
+    timer_t busyTimer_{};
+    bool haveBusyTimer_ = false;
     bool suspendAllowed_ = false;
 };
 

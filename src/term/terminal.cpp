@@ -36,6 +36,9 @@ Terminal::Impl::Impl(int inFd, int outFd)
       session_(out_.get(), in_.get()),
       utf8_(localeIsUtf8()) {
     signals_.setOnScreen(true);
+    // Raw mode, ISIG off as full-screen editors have it: the terminal driver turns no byte into
+    // a signal, so Ctrl+C and Ctrl+Z are read as keys (text inside a paste, never a quit) and
+    // the program acts on them itself; SIGINT from elsewhere still ends it through its handler.
     raw();
     noecho();
     nonl();
@@ -45,7 +48,7 @@ Terminal::Impl::Impl(int inFd, int outFd)
     scrollok(stdscr, FALSE);
     leaveok(stdscr, FALSE);
     typeahead(-1);  // curses never reads our input, not even to cut a refresh short
-    interruptBySignal(outFd_);
+    signals_.setBusyInterrupt(true);
     modes_ = modeStrings();
     signals_.setModeReset(modes_.crash);
     giveModes();
@@ -56,6 +59,7 @@ Terminal::Impl::Impl(int inFd, int outFd)
 Terminal::Impl::~Impl() {
     // Whatever the terminal does, the way out takes no longer than the grace period.
     signals_.leaving();
+    signals_.setBusyInterrupt(false);
     if (onScreen_) {
         mouseReporting(false);
         curs_set(1);
@@ -108,9 +112,10 @@ void Terminal::Impl::present(const forms::Screen& screen) {
 }
 
 // One round of taking input: the signal notes first, then the terminal's bytes. `wait`
-// blocks until something comes (or the escape timeout settles a sequence begun); otherwise
-// only what is there already is taken. While the program is a background job the terminal
-// is the shell's: only the notes are read, and now and then the foreground is looked at.
+// blocks until something comes (or the decoder's time to settle what it holds passes: a
+// sequence begun, a paste); otherwise only what is there already is taken. While the program
+// is a background job the terminal is the shell's: only the notes are read, and now and then
+// the foreground is looked at.
 std::optional<forms::Event> Terminal::Impl::take(bool wait) {
     if (wait) flushDeferred();
     pollfd fds[2] = {{signals_.readFd(), POLLIN, 0}, {inFd_, POLLIN, 0}};
@@ -119,7 +124,7 @@ std::optional<forms::Event> Terminal::Impl::take(bool wait) {
     if (wait && background_) {
         timeout = kForegroundCheckMs;
     } else if (wait) {
-        timeout = decoder_.pending() ? InputDecoder::kEscapeTimeoutMs : -1;
+        timeout = decoder_.settleAfterMs();
     }
     if (wait) signals_.setWaiting(true);
     const int ready = poll(fds, count, timeout);
@@ -238,6 +243,28 @@ void Terminal::Impl::enqueue(const std::vector<forms::Event>& events) {
     }
 }
 
+// Everything the terminal holds now is read and its events dropped, quits kept. A paste under way
+// stays one: its rest is text still, never keys. An endless stream is read only so far.
+bool Terminal::Impl::dropWaitingInput() {
+    constexpr int kMaxReads = 64;
+    for (int reads = 0; reads < kMaxReads && !endOfInput_; ++reads) {
+        pollfd fd{inFd_, POLLIN, 0};
+        if (background_ || poll(&fd, 1, 0) <= 0 || !(fd.revents & (POLLIN | POLLHUP | POLLERR)))
+            break;
+        readInput();
+    }
+    if (const auto quit = take(false)) queue_.push_back(*quit);  // the signal notes
+    bool dropped = false;
+    if (decoder_.pending()) {
+        std::vector<forms::Event> unfinished;
+        decoder_.flush(unfinished);  // the start of a key typed ahead
+        dropped = true;
+    }
+    const auto before = queue_.size();
+    std::erase_if(queue_, [](const forms::Event& e) { return e.type != forms::Event::Type::Quit; });
+    return dropped || queue_.size() != before;
+}
+
 Terminal::Terminal(int inFd, int outFd) : impl_(std::make_unique<Impl>(inFd, outFd)) {}
 
 Terminal::~Terminal() = default;
@@ -264,6 +291,10 @@ void Terminal::note(std::string_view text) {
 
 void Terminal::whileBusy() {
     impl_->whileBusy();
+}
+
+bool Terminal::dropWaitingInput() {
+    return impl_->dropWaitingInput();
 }
 
 }  // namespace term

@@ -30,6 +30,7 @@ public:
     void bell() override;
     void note(std::string_view text) override;
     void whileBusy() override;
+    bool dropWaitingInput() override;
 
 private:
     class Impl;

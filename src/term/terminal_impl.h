@@ -43,6 +43,7 @@ public:
     void bell() { bellWanted_ = true; }
     void note(std::string_view text);
     void whileBusy();
+    bool dropWaitingInput();
 
 private:
     // --- the event loop and its input (terminal.cpp) ---

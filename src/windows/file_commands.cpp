@@ -81,12 +81,17 @@ void MainMenu::mnuDelete_Click() {
     if (guessed || !target.found()) {
         app().msgBox(forms::standardText(forms::err::FileNotFound), forms::msgbox::OkOnly,
                      "Delete Error");
+        // The lists went where the dialog guessed; the next showing starts where the user was.
+        if (guessed)
+            (void)forms::trapError(
+                [&] { links_.windows.frmGetFile.dirList.setPath(choice.shownDir); });
         filList.refresh();
         return;
     }
-    const int answer =
-        app().msgBox("Do you want to Delete " + target.askedName() + "?",
-                     forms::msgbox::OkCancel | forms::msgbox::DefaultButton2, "WARNING!");
+    const int answer = app().msgBox(
+        "Do you want to Delete " + target.askedName() + "?",
+        forms::msgbox::OkCancel | forms::msgbox::DefaultButton2 | forms::msgbox::FreshAnswer,
+        "WARNING!");
     if (answer != forms::msgbox::Ok) return;
     try {
         target.remove();

@@ -206,8 +206,12 @@ struct VTermHooks {
     static void output(const char* bytes, size_t length, void* user) {
         static_cast<PtySession*>(user)->pendingInput_.append(bytes, length);
     }
+    static int bell(void* user) {
+        ++static_cast<PtySession*>(user)->bells_;
+        return 1;
+    }
     static constexpr VTermScreenCallbacks screenCallbacks{nullptr, nullptr, nullptr, &setTermProp,
-                                                          nullptr, nullptr, nullptr, nullptr};
+                                                          &bell,   nullptr, nullptr, nullptr};
 };
 
 void PtySession::VTermDeleter::operator()(VTerm* vt) const {
@@ -243,11 +247,25 @@ void PtySession::PrivateModeScanner::feed(std::string_view bytes) {
 }
 
 void PtySession::PrivateModeScanner::apply(char final) {
-    if ((final != 'h' && final != 'l') || params.empty() || params[0] != '?') return;
+    const bool setting = final == 'h' || final == 'l';
+    if ((!setting && final != 's' && final != 'r') || params.empty() || params[0] != '?') return;
     std::istringstream in(params.substr(1));
     std::string item;
     while (std::getline(in, item, ';')) {
         int mode = std::atoi(item.c_str());
+        if (mode == 1034 || mode == 1036) {
+            Setting& now = keyModes.try_emplace(mode, Setting::Own).first->second;
+            if (setting) {
+                now = final == 'h' ? Setting::On : Setting::Off;
+            } else if (final == 's') {
+                savedKeyModes[mode] = now;
+            } else if (const auto saved = savedKeyModes.find(mode); saved != savedKeyModes.end()) {
+                now = saved->second;
+            }
+            continue;
+        }
+        if (!setting) continue;
+        if (mode == 2004) bracketedPaste = final == 'h';
         if (!isMouseTrackingMode(mode)) continue;
         std::erase(mouseModes, mode);
         if (final == 'h') mouseModes.push_back(mode);

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <functional>
 #include <initializer_list>
+#include <map>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -86,6 +87,12 @@ struct TerminalModes {
     // Any of the mouse tracking modes 9, 1000, 1002, 1003. Read from the byte stream, because
     // libvterm applies only the first parameter of "\e[?1006;1000h", the very form ncurses uses.
     bool mouseReporting = false;
+    // Bracketed paste (2004) on. Read from the byte stream too.
+    bool bracketedPaste = false;
+    // Alt's and meta's settings (xterm's 1036 and 1034) are the terminal's own: never set, or
+    // put back by a restore of what a save kept, as a terminal that starts with its own keeps
+    // them; one save kept for each restore.
+    bool ownKeyModes = true;
 };
 
 enum class Key {
@@ -178,6 +185,8 @@ public:
     // program would.
     std::string terminalPath() const;
     std::size_t bytesWritten() const { return bytesWritten_; }
+    // How often the program has rung the terminal's bell so far.
+    int bells() const { return bells_; }
     pid_t pid() const { return pid_; }
     std::chrono::steady_clock::time_point startedAt() const { return startedAt_; }
     bool running();
@@ -224,6 +233,12 @@ private:
         State state = State::Ground;
         std::string params;
         std::vector<int> mouseModes;  // currently set tracking modes
+        bool bracketedPaste = false;
+        // 1034 and 1036, each as the terminal had it (Own) or as set since, with what a save
+        // ("ESC [ ? n s") kept for a restore ("ESC [ ? n r").
+        enum class Setting { Own, On, Off };
+        std::map<int, Setting> keyModes;
+        std::map<int, Setting> savedKeyModes;
         void feed(std::string_view bytes);
         void apply(char final);
     };
@@ -260,6 +275,7 @@ private:
     bool outputClosed_ = false;
     bool inputClosed_ = false;
     std::size_t bytesWritten_ = 0;
+    int bells_ = 0;
     std::chrono::steady_clock::time_point startedAt_;
     std::string pendingInput_;
     std::unique_ptr<VTerm, VTermDeleter> vterm_;

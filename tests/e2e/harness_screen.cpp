@@ -2,6 +2,7 @@
 // program set, and the names tests print.
 #include <vterm.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <sstream>
 #include <stdexcept>
@@ -218,6 +219,10 @@ std::string PtySession::dump() const {
 TerminalModes PtySession::modes() const {
     TerminalModes result = modes_;
     result.mouseReporting = !scanner_.mouseModes.empty();
+    result.bracketedPaste = scanner_.bracketedPaste;
+    result.ownKeyModes =
+        std::all_of(scanner_.keyModes.begin(), scanner_.keyModes.end(),
+                    [](const auto& m) { return m.second == PrivateModeScanner::Setting::Own; });
     return result;
 }
 

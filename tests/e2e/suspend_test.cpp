@@ -226,6 +226,94 @@ TEST_F(Suspend, CtrlZAgainAfterFgStopsAgain) {
     expectEnded(*s);
 }
 
+// Whenever the shell has the terminal (after Ctrl+Z, after a stop it did not see coming and a
+// "bg", after the end), bracketed paste is off and Alt's and meta's modes are the terminal's own
+// again, however often the program left and came back, and whether or not it could put them back
+// before a stop; while it runs, pastes are bracketed.
+TEST_F(Suspend, TheShellGetsTheTerminalsOwnModesBackEveryTime) {
+    auto s = startAsJob();
+    const auto expectShellModes = [&](const char* when) {
+        const TerminalModes modes = s->modes();
+        EXPECT_FALSE(modes.bracketedPaste) << when << "\n" << s->dump();
+        EXPECT_TRUE(modes.ownKeyModes) << when << "\n" << s->dump();
+    };
+    const auto fg = [&](const char* when) {
+        s->type("fg\r");
+        ASSERT_TRUE(s->waitFor(
+            [&] { return mainWindowComplete(*s) && !s->find("job_shell") && s->modes().altScreen; },
+            kDefaultTimeout, "the main window back"))
+            << when;
+        EXPECT_TRUE(s->modes().bracketedPaste) << when << "\n" << s->dump();
+    };
+    EXPECT_TRUE(s->modes().bracketedPaste) << s->dump();
+    for (const char* round : {"the first Ctrl+Z", "a Ctrl+Z after fg"}) {
+        s->send("\x1a");
+        ASSERT_TRUE(s->waitFor([&] { return !s->modes().altScreen && s->find("job_shell$"); },
+                               kDefaultTimeout, "the shell's prompt"))
+            << round;
+        expectShellModes(round);
+        ASSERT_NO_FATAL_FAILURE(fg(round));
+    }
+    kill(jobPid(), SIGSTOP);
+    ASSERT_TRUE(s->waitForText("stopped by signal 19"));
+    s->type("bg\r");
+    ASSERT_TRUE(s->waitForText("job_shell: continued"));
+    ASSERT_TRUE(s->waitFor([&] { return !s->modes().bracketedPaste; }, kDefaultTimeout,
+                           "bracketed paste off after bg"));
+    expectShellModes("a stop and bg");
+    ASSERT_NO_FATAL_FAILURE(fg("fg after bg"));
+    kill(jobPid(), SIGSTOP);  // nothing put back: the modes are the program's still
+    ASSERT_TRUE(s->waitForText("stopped by signal 19"));
+    ASSERT_NO_FATAL_FAILURE(fg("fg after a stop"));
+    s->send("\x03");
+    expectEnded(*s);
+    expectShellModes("the end");
+}
+
+// Started in the background, waiting for the terminal, the program stops on SIGTSTP as a job
+// does, and a SIGCONT lets it wait on.
+TEST_F(Suspend, StartedInTheBackgroundItStopsOnSigtstpWhileItWaits) {
+    auto s = startInTheBackground();
+    const pid_t pid = waitForJobPid();
+    ASSERT_GT(pid, 0);
+    s->settle(300ms);
+    kill(pid, SIGTSTP);
+    const auto deadline = std::chrono::steady_clock::now() + kDefaultTimeout * timeoutScale();
+    while (processState(pid) != 'T' && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(10ms);
+    EXPECT_EQ(processState(pid), 'T') << s->dump();
+    kill(pid, SIGCONT);
+    s->settle(300ms);
+    EXPECT_NE(processState(pid), 'T') << "waits on after SIGCONT\n" << s->dump();
+    kill(pid, SIGTERM);
+    ASSERT_TRUE(ended(pid)) << s->dump();
+    s->type("\n");  // the shell notices the job has gone once its read returns
+    EXPECT_EQ(s->waitExit(), 0) << s->dump();
+    EXPECT_FALSE(s->modes().altScreen) << "the terminal never taken\n" << s->dump();
+}
+
+// A job continued in the background looks for the terminal now and then: "fg", which sends a
+// running job no signal, brings the screen back within a fraction of a second (the program
+// looks every 200 ms), not after seconds.
+TEST_F(Suspend, FgAfterBgBringsTheScreenBackSoon) {
+    auto s = startAsJob();
+    kill(jobPid(), SIGSTOP);
+    ASSERT_TRUE(s->waitForText("job_shell$"));
+    s->type("bg\r");
+    ASSERT_TRUE(s->waitForText("job_shell: continued"));
+    s->settle(300ms);
+    s->type("fg\r");
+    const auto asked = std::chrono::steady_clock::now();
+    ASSERT_TRUE(s->waitFor(
+        [&] { return mainWindowComplete(*s) && !s->find("job_shell") && s->modes().altScreen; },
+        kDefaultTimeout, "the main window back"));
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - asked);
+    EXPECT_LT(took.count(), 1000 * timeoutScale()) << "ms until the screen came back";
+    s->send("\x03");
+    expectEnded(*s);
+}
+
 // A shell's "kill %1": SIGTERM and SIGCONT to a stopped job. It ends from where it stopped,
 // without coming back on the screen, and leaves the terminal as the shell has it.
 TEST_F(Suspend, QuitWhileStoppedEndsWithoutComingBack) {

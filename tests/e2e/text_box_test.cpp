@@ -1,11 +1,13 @@
 // The file dialog's File Name box on the real program: a paste far longer than a path, a
-// bracketed paste that is text and never keys, and a long text followed by the pattern at the
-// next showing.
+// bracketed paste that is text and never keys (not after an end mark of its own, not a Ctrl+C,
+// not when its end mark never comes), and a long text followed by the pattern at the next
+// showing.
 #include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include "e2e/fixtures.h"
 #include "e2e/harness.h"
@@ -92,6 +94,79 @@ TEST_F(FileNameBox, ABracketedPasteIsTextThatPressesNoButtonAndOpensNoMenu) {
         "f\x1b[201~");
     s_->settle(300ms);
     EXPECT_TRUE(snapshot(*s_) == before) << "no menu open\n" << s_->dump();
+}
+
+// A pasted text that holds the end mark itself, then the keys of File, Delete, a name and OK,
+// all in the one burst of the paste: none of it is keys. No menu opens and nothing is removed;
+// once the burst is over the keys work again.
+TEST_F(FileNameBox, KeysAfterAnEndMarkInsideAPasteAreTextStill) {
+    const ScreenCells before = snapshot(*s_);
+    s_->send(
+        "\x1b[200~hello\x1b[201~\x1b"
+        "f\x1b[B\r\x7f\x7f\x7f\x7f\x7f\x7fPRAIRIE.BSG\r\x1b[D\r\x1b[201~");
+    s_->settle(300ms);
+    EXPECT_TRUE(snapshot(*s_) == before) << "no menu, no dialog, no question\n" << s_->dump();
+    EXPECT_TRUE(std::filesystem::exists(samples_.path() / "PRAIRIE.BSG"));
+    fileOpen();
+    s_->send("\x1b[200~ab\x1b[201~cd\r\x1b[201~");
+    ASSERT_TRUE(waitForBox("abcd" + std::string(kCells - 4, ' ')));
+    s_->settle();
+    EXPECT_TRUE(s_->find("Cancel")) << "no button pressed\n" << s_->dump();
+    s_->press(Key::Esc);
+    ASSERT_TRUE(s_->waitFor([&] { return !s_->find("Cancel"); }, kDefaultTimeout, "no dialog"));
+}
+
+// The terminal driver makes no signal of a Ctrl+C byte: in a paste it is a control, dropped
+// like any other, and the program runs on.
+TEST_F(FileNameBox, ACtrlCInAPasteIsDroppedAndTheProgramRunsOn) {
+    fileOpen();
+    s_->send(
+        "\x1b[200~ab\x03\x1c\x1a"
+        "cd\x1b[201~");
+    ASSERT_TRUE(waitForBox("abcd" + std::string(kCells - 4, ' ')));
+    s_->settle();
+    EXPECT_TRUE(s_->running()) << s_->dump();
+    EXPECT_TRUE(s_->find("Cancel")) << s_->dump();
+    s_->press(Key::Esc);
+    ASSERT_TRUE(s_->waitFor([&] { return !s_->find("Cancel"); }, kDefaultTimeout, "no dialog"));
+}
+
+// A paste whose end mark never comes ends after a short quiet: its text stays typed, and then
+// keys and clicks work again instead of being typed in.
+TEST_F(FileNameBox, APasteWithoutAnEndMarkEndsAfterAQuiet) {
+    fileOpen();
+    s_->send("\x1b[200~abc");
+    ASSERT_TRUE(waitForBox("abc" + std::string(kCells - 3, ' ')));
+    std::this_thread::sleep_for(800ms);  // past the quiet that ends it
+    s_->press(Key::Esc);
+    ASSERT_TRUE(s_->waitFor([&] { return !s_->find("Cancel"); }, kDefaultTimeout,
+                            "the dialog closed by Esc"));
+    ASSERT_TRUE(s_->clickText("File"));
+    ASSERT_TRUE(s_->waitForAll({"Open", "Delete", "Exit"}));
+    ASSERT_TRUE(s_->clickText("Exit"));
+    EXPECT_EQ(s_->waitExit(), 0) << s_->dump();
+}
+
+// Characters of every length of UTF-8 are typed in as themselves, those whose lead byte is 0xEF
+// (U+F000-U+FFFF) too, never as Alt with a letter (0xEF is "o" with the eighth bit); C1 controls
+// (U+0080-U+009F), typed or pasted, are controls and never reach the box.
+TEST_F(FileNameBox, EveryCharacterIsTypedAsItselfAndNoC1Control) {
+    fileOpen();
+    s_->type(
+        "a\xc3\xa9\xef\xac\x81\xef\xac\x82\xc2\x85\xc2\x9b"
+        "b");
+    s_->send(
+        "\x1b[200~c\xc2\x9b\xc2\x90\xef\xac\x81"
+        "d\x1b[201~");
+    ASSERT_TRUE(
+        waitForBox("a\xc3\xa9\xef\xac\x81\xef\xac\x82"
+                   "bc\xef\xac\x81"
+                   "d" +
+                   std::string(kCells - 8, ' ')));
+    s_->settle();
+    EXPECT_TRUE(s_->find("Cancel")) << "the dialog still up\n" << s_->dump();
+    s_->press(Key::Esc);
+    ASSERT_TRUE(s_->waitFor([&] { return !s_->find("Cancel"); }, kDefaultTimeout, "no dialog"));
 }
 
 TEST_F(FileNameBox, ThePatternIsShownWholeAtTheNextShowingAfterALongName) {

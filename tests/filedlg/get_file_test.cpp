@@ -797,4 +797,41 @@ TEST(FileOpen, OtherErrorsReachTheCallerUnchanged) {
     }
 }
 
+// "~" before anything but "/" is a name's first character, not the home directory: "~h.bsg" is
+// the file of that name in the directory shown, never the home's "h.bsg".
+TEST(FileOpen, TildeBeforeANameIsPartOfTheName) {
+    Dialog f;
+    std::filesystem::create_directory(f.dir.file("home"));
+    f.dir.write("home/h.bsg", "h");
+    f.dir.write("~h.bsg", "t");
+    const HomeIs home(f.dir.file("home"));
+    f.backend.type("~h.bsg").key(Key::Enter);
+    f.open();
+    EXPECT_TRUE(f.backend.scriptEmpty());
+    EXPECT_FALSE(f.cancelled);
+    EXPECT_EQ(f.fileName, "~h.bsg");
+    EXPECT_EQ(f.dirPath, f.dir.path());
+}
+
+// A name longer than any file's may be is said as the command line says it, "Bad file name",
+// under the dialog's caption; the name stays selected for retyping, the pattern as it was.
+TEST(GetFile, ANameTooLongIsABadFileName) {
+    for (const std::string& typed :
+         {std::string(300, 'a') + ".bsg", "sub/" + std::string(256, 'b')}) {
+        Dialog f;
+        f.backend.type(typed)
+            .key(Key::Enter)
+            .then([&] { f.expectBox("Bad file name", "Open"); })
+            .key(Key::Enter)
+            .then([&] {
+                EXPECT_EQ(f.dlg().filList.pattern(), "*.BSG");
+                f.expectTextSelected(sys::lastPart(typed));  // the lists went into sub/
+            })
+            .key(Key::Escape);
+        f.open();
+        EXPECT_TRUE(f.backend.scriptEmpty());
+        EXPECT_TRUE(f.cancelled);
+    }
+}
+
 }  // namespace

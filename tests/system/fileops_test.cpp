@@ -237,4 +237,28 @@ TEST(DeleteTarget, ADirectoryThatMayNotBeChangedOrSearchedIsPermissionDenied) {
     EXPECT_TRUE(tree.exists("closed/crew.bsg"));
 }
 
+// A folder that may be listed but not searched: whether the file is there cannot be known, so
+// the user is asked about it as named (not told "File not found" at once), and OK then says
+// why nothing was removed.
+TEST(DeleteTarget, AFolderThatMayBeListedButNotSearchedIsAskedAboutThenRefused) {
+    systest::TempTree tree;
+    ::chmod(tree.root().c_str(), 0755);
+    tree.dir("closed");
+    tree.file("closed/crew.bsg");
+    ::chmod(tree.path("closed").c_str(), 0644);
+    EXPECT_TRUE(testsupport::passesAsOrdinaryUser([&] {
+        const sys::DeleteTarget target(tree.path("closed"), "crew.bsg");
+        EXPECT_TRUE(target.found());
+        EXPECT_EQ(target.askedName(), "crew.bsg");
+        int error = 0;
+        try {
+            target.remove();
+        } catch (const sys::RuntimeError& e) {
+            error = e.number();
+        }
+        EXPECT_EQ(error, sys::err::PermissionDenied);
+    }));
+    EXPECT_TRUE(tree.exists("closed/crew.bsg"));
+}
+
 }  // namespace

@@ -237,44 +237,63 @@ TEST(InputDecoder, TheTerminalsOwnKeyStringsComeFirst) {
     }
 }
 
-// Between the marks of a bracketed paste everything is text: its printable characters, marked
-// as pasted, the first as the start of the paste; control bytes and the ESC of a sequence are
-// dropped, and a mark cut short is text too. The paste waits for its end mark, however slow.
-TEST(InputDecoder, APasteIsTextAndNeverKeys) {
+std::string marked(const std::vector<Event>& events) {
+    std::string s;
+    for (const Event& e : events) {
+        if (!s.empty()) s += " | ";
+        s += forms::describe(e) + (e.pasted ? (e.pasteBegins ? "*" : "+") : "");
+    }
+    return s;
+}
+
+// A bracketed paste is text from its start mark to the end of the burst it came in: its
+// printable characters, marked as pasted, the first as the start of the paste; control bytes,
+// the ESC of a sequence and marks inside it are dropped, a mark cut short is text too, and the
+// bytes after an end mark in the same burst (the mark a pasted text held itself) are text still.
+TEST(InputDecoder, APasteIsTextToTheEndOfItsBurstAndNeverKeys) {
     const std::string_view bytes =
-        "a\x1b[200~x\x1b[21~\r\xc3\xa6\x1b[20\x1b[201~\x03\x1b[200~\x1b[201~b";
+        "a\x1b[200~x\x1b[21~\r\xc3\xa6\x1b[20\x1b[201~\x03\x1b[200~\x1b\x1b[B\r\x1b[201~b";
     const char* expected =
         "Key Char 'a' | Key Char 'x'* | Key Char '['+ | Key Char '2'+ | Key Char '1'+ | "
         "Key Char '~'+ | Key Char '\xc3\xa6'+ | Key Char '['+ | Key Char '2'+ | Key Char '0'+ | "
-        "Key Ctrl+Char 'c' | Key Char 'b'";
-    const auto marked = [](const std::vector<Event>& events) {
-        std::string s;
-        for (const Event& e : events) {
-            if (!s.empty()) s += " | ";
-            s += forms::describe(e) + (e.pasted ? (e.pasteBegins ? "*" : "+") : "");
-        }
-        return s;
-    };
+        "Key Char '['+ | Key Char 'B'+ | Key Char 'b'+";
     for (const bool bytewise : {false, true}) {
         InputDecoder d;
         std::vector<Event> out;
         if (bytewise) {
-            for (const char c : bytes) {
-                d.feed(std::string_view(&c, 1), out);
-                if (!d.pending()) d.flush(out);  // what the terminal's loop does at a pause
-            }
+            for (const char c : bytes)
+                d.feed(std::string_view(&c, 1), out);  // one read each, no pause between
         } else {
             d.feed(bytes, out);
         }
-        EXPECT_EQ(marked(out), expected) << (bytewise ? "byte by byte" : "whole");
+        EXPECT_TRUE(d.inPaste());
+        EXPECT_EQ(d.settleAfterMs(), InputDecoder::kPasteBurstMs);
+        d.flush(out);  // the burst is over
+        d.feed("\r", out);
+        EXPECT_EQ(marked(out), std::string(expected) + " | Key Enter")
+            << (bytewise ? "byte by byte" : "whole");
+        EXPECT_EQ(d.settleAfterMs(), -1);
     }
+}
+
+// A paste whose end mark never comes ends after a quiet of its own, longer than the escape
+// timeout; keys are keys again after it.
+TEST(InputDecoder, APasteWithoutAnEndMarkEndsAtTheQuiet) {
     InputDecoder d;
     std::vector<Event> out;
-    d.feed("\x1b[200~ab", out);
+    d.feed("\x1b[200~ab\x1b[20", out);
     EXPECT_FALSE(d.pending()) << "no escape timeout ends a paste";
+    EXPECT_EQ(d.settleAfterMs(), InputDecoder::kPasteQuietMs);
+    static_assert(InputDecoder::kPasteQuietMs > InputDecoder::kEscapeTimeoutMs &&
+                  InputDecoder::kPasteQuietMs < 1000 &&
+                  InputDecoder::kPasteBurstMs < InputDecoder::kPasteQuietMs);
+    d.feed("c", out);
     d.flush(out);
-    d.feed("\r\x1b[201~\r", out);
-    EXPECT_EQ(marked(out), "Key Char 'a'* | Key Char 'b'+ | Key Enter");
+    EXPECT_FALSE(d.inPaste());
+    d.feed("\r\x1b[201~\x1b[B", out);
+    EXPECT_EQ(marked(out),
+              "Key Char 'a'* | Key Char 'b'+ | Key Char '['+ | Key Char '2'+ | "
+              "Key Char '0'+ | Key Char 'c'+ | Key Enter | Key Down");
 }
 
 // ESC before a whole key sequence, written together as a terminal writes one key, is Alt with
