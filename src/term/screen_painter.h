@@ -1,5 +1,6 @@
 // Painting the toolkit's 80 x 25 screen on the curses screen: colours, the cells that changed,
-// the cursor, and the size notice or the key hints around the screen.
+// the cursor, and the size notice or the key hints around the screen; on a terminal smaller
+// than the screen, the part of it that holds the focus.
 #pragma once
 
 #include <curses.h>
@@ -27,6 +28,11 @@ public:
 
     // Whether the last paint found the terminal too small and showed the notice instead.
     bool tooSmall() const { return tooSmall_; }
+    // Where the last paint put the screen, and which part of it is on show.
+    const Layout& drawnLayout() const { return drawnLayout_; }
+    // Shows the next part of what takes the input, on a terminal that shows only a part of the
+    // screen; false when there is none to show (View::pan).
+    bool pan();
 
     void setCursor(bool visible);
 
@@ -37,6 +43,7 @@ private:
     void drawCell(int y, int x, const forms::Cell& cell);
     void drawNotice(int cols, int rows);
     void drawHints(const Layout& at);
+    void drawPartHint(const Layout& at, int cols);
 
     bool utf8_;
     int colors_ = 0;  // 0: the monochrome palette
@@ -47,6 +54,7 @@ private:
     bool tooSmall_ = false;
     std::optional<forms::Screen> drawn_;  // what curses holds now
     Layout drawnLayout_;                  // where it holds it
+    View view_;                           // the part on show of a small terminal
 };
 
 }  // namespace term

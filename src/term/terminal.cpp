@@ -23,6 +23,12 @@ bool isCtrl(const forms::Event& e, char32_t letter) {
            e.mods == forms::mod::Ctrl && e.ch == letter;
 }
 
+// F6 shows the next part of the screen on a terminal too small for all of it; elsewhere it is
+// a key like any other, which no window uses.
+bool isPanKey(const forms::Event& e) {
+    return e.type == forms::Event::Type::Key && e.key == forms::Key::F6 && e.mods == 0 && !e.pasted;
+}
+
 }  // namespace
 
 std::int64_t monotonicMs() {
@@ -194,7 +200,9 @@ void Terminal::Impl::enqueue(const std::vector<forms::Event>& events) {
     int rows = 0;
     int cols = 0;
     getmaxyx(stdscr, rows, cols);
-    const Layout at = screenLayout(cols, rows);  // where the user sees the screen
+    // Where the user sees the screen: on a small terminal, the part of it on show.
+    Layout at = screenLayout(cols, rows);
+    if (at.part && painter_->drawnLayout().part) at = painter_->drawnLayout();
     for (forms::Event e : events) {
         // The three keys of the terminal itself work everywhere, the size notice included.
         if (isCtrl(e, U'c')) {
@@ -210,11 +218,15 @@ void Terminal::Impl::enqueue(const std::vector<forms::Event>& events) {
         }
         // While the size notice hides the screen, input would act on windows nobody sees.
         if (painter_->tooSmall() && e.type != forms::Event::Type::Quit) continue;
+        if (isPanKey(e) && at.part) {
+            if (!painter_->pan()) bellWanted_ = true;
+            at = painter_->drawnLayout();
+            continue;
+        }
         if (e.type == forms::Event::Type::Mouse) {
-            e.x -= at.left;
+            e.x += at.firstColumn - at.left;
             e.y += at.first - at.top;
-            if (!forms::Screen::contains(e.x, e.y) || e.y < at.first || e.y >= at.first + at.rows)
-                continue;
+            if (!forms::Screen::contains(e.x, e.y) || !at.shows(e.x, e.y)) continue;
         }
         e.timeMs = now;
         queue_.push_back(e);
