@@ -112,6 +112,46 @@ TEST_P(SmallTerminal, EveryWindowIsReachableAndUsable) {
     expectEndedCleanly(*s);
 }
 
+// A window made small under the file dialog shows its focus at once and still takes keys and
+// clicks; made large again, the screen is as if it had never been small.
+TEST(SmallTerminalResized, ShowsTheFocusThenTheWholeScreenAgain) {
+    SampleDir dir{"z38-small-", {"TEASPOON.BSG"}};
+    PtyOptions options;
+    options.program = programPath();
+    options.workingDirectory = dir.path();
+    auto s = std::make_unique<PtySession>(options);
+    ASSERT_TRUE(s->waitForText("BOMBER:"));
+    s->press(Key::F10);
+    s->press(Key::Enter);
+    ASSERT_TRUE(s->waitForText("Open"));
+    s->press(Key::Enter);
+    ASSERT_TRUE(s->waitForAll({"File Name:", "TEASPOON.BSG"}));
+    s->settle();
+    const ScreenCells whole = snapshot(*s);
+
+    s->resize(58, 15);
+    ASSERT_TRUE(s->waitForAll({"File Name:", "*.BSG", "F6 shows the rest"}));
+    // The focus taken down to the lists, which takes the title out of view, and back.
+    int tabs = 0;
+    for (; tabs < 6 && s->find("Open"); ++tabs) {
+        s->press(Key::Tab);
+        s->settle();
+    }
+    ASSERT_FALSE(s->find("Open")) << s->dump();
+    for (int i = 0; i < tabs; ++i)
+        s->press(Key::ShiftTab);
+    ASSERT_TRUE(s->waitForAll({"File Name:", "*.BSG"}));  // the least move: the title stays out
+    s->settle();
+    s->resize(80, 25);
+    ASSERT_TRUE(s->waitFor([&] { return snapshot(*s) == whole; }, kDefaultTimeout,
+                           "the dialog exactly as it was"));
+    const Position file = *s->find("TEASPOON.BSG");
+    s->doubleClick(file.x, file.y);
+    ASSERT_TRUE(s->waitForText("BOMBER: Miss Teaspoon"));
+    s->press(Key::CtrlF4);
+    expectEndedCleanly(*s);
+}
+
 INSTANTIATE_TEST_SUITE_P(Desktops, SmallTerminal,
                          testing::Values(Size{71, 20}, Size{58, 15}, Size{40, 12}),
                          [](const auto& p) {

@@ -138,9 +138,8 @@ TEST(View, ShowsTheFocusAndAsMuchOfTheWindowAsFitsMovingAsLittleAsItCan) {
         EXPECT_EQ(at.first, s.first);
         // The whole focus, or where the cursor marks it when it is bigger than the view.
         const forms::Region& f = s.screen.interest.focus;
-        if (f.empty()) {
-            continue;
-        } else if (f.w <= at.columns && f.h <= at.rows) {
+        if (f.empty()) continue;
+        if (f.w <= at.columns && f.h <= at.rows) {
             EXPECT_TRUE(at.shows(f.x, f.y) && at.shows(f.x + f.w - 1, f.y + f.h - 1));
         } else {
             EXPECT_TRUE(at.shows(s.screen.cursor.x, s.screen.cursor.y));
