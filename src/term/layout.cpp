@@ -68,9 +68,9 @@ Layout screenLayout(int columns, int rows) {
 
 std::string partHint(int columns) {
     const char* const wordings[] = {
-        "The terminal is smaller than the screen: F6 shows the rest of the window",
-        "The terminal is smaller than the screen: F6 shows the rest",
-        "Small terminal: F6 shows the rest",
+        "The terminal is smaller than the screen: F6 or a click here shows the rest",
+        "Smaller than the screen: F6 or a click here shows the rest",
+        "F6 or a click here shows the rest",
     };
     for (const char* w : wordings)
         if (static_cast<int>(std::string_view(w).size()) <= columns) return w;

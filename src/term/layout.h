@@ -19,8 +19,9 @@ inline constexpr int kMinRows = 23;
 // below it that says so. 40 columns are half an 80-column terminal split side by side and what a
 // phone held upright gives; and in 40 x 11 cells every control the focus lands on and every
 // drop-down item fits whole (the widest, the hospital list, is 40 columns, the tallest, the
-// file list, 11 rows), so the keys act only on what the user sees. F6 shows the rest of a
-// window. A smaller terminal shows the size notice.
+// file list, 11 rows), so the keys act only on what the user sees. F6, or a click on the hint
+// row where no F6 is at hand (a phone), shows the rest of a window. A smaller terminal shows the
+// size notice.
 inline constexpr int kSmallestColumns = 40;
 inline constexpr int kSmallestRows = 12;
 
@@ -64,8 +65,9 @@ class View {
 public:
     // Places `frame` (screenLayout's, of a small terminal) for `screen`.
     Layout place(Layout frame, const forms::Screen& screen);
-    // F6: the next part of what takes the input, left to right, then top to bottom, and back to
-    // the first; false when all of it is on show already. It holds until the focus moves.
+    // F6, or a click on the hint row: the next part of what takes the input, left to right, then
+    // top to bottom, and back to the first; false when all of it is on show already. It holds until
+    // the focus moves.
     bool pan();
 
 private:

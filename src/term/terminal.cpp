@@ -23,8 +23,8 @@ bool isCtrl(const forms::Event& e, char32_t letter) {
            e.mods == forms::mod::Ctrl && e.ch == letter;
 }
 
-// F6 shows the next part of the screen on a terminal too small for all of it; elsewhere it is
-// a key like any other, which no window uses.
+// F6 shows the next part of the screen on a terminal too small for all of it, as a click on its
+// hint row does; elsewhere it is a key like any other, which no window uses.
 bool isPanKey(const forms::Event& e) {
     return e.type == forms::Event::Type::Key && e.key == forms::Key::F6 && e.mods == 0 && !e.pasted;
 }
@@ -218,7 +218,10 @@ void Terminal::Impl::enqueue(const std::vector<forms::Event>& events) {
         }
         // While the size notice hides the screen, input would act on windows nobody sees.
         if (painter_->tooSmall() && e.type != forms::Event::Type::Quit) continue;
-        if (isPanKey(e) && at.part) {
+        const bool onHint = e.type == forms::Event::Type::Mouse && e.y == at.hintRow;
+        if (at.part && (isPanKey(e) || onHint)) {
+            // A click on the hint is its release; its press and the wheel there do nothing.
+            if (onHint && (e.action != forms::MouseAction::Release || e.button != 0)) continue;
             if (!painter_->pan()) bellWanted_ = true;
             at = painter_->drawnLayout();
             continue;

@@ -28,25 +28,29 @@ protected:
         options.columns = GetParam().columns;
         options.rows = GetParam().rows;
         auto s = std::make_unique<PtySession>(options);
-        EXPECT_TRUE(s->waitForAll({"File  View", "F6 shows the rest"}));
+        EXPECT_TRUE(s->waitForAll({"File  View", "a click here shows the rest"}));
         return s;
     }
 
     // The hint is the terminal's last row, and nothing of the screen is drawn below it.
     static bool hintRowLast(const PtySession& s) {
-        return s.rowText(s.rows() - 1).find("F6 shows the rest") != std::string::npos;
+        return s.rowText(s.rows() - 1).find("a click here shows the rest") != std::string::npos;
     }
 
-    // Presses F6 until every one of `texts` has been on show, at most `presses` times.
+    // Presses F6 (or clicks the hint row) until every one of `texts` has been on show, at most
+    // `presses` times.
     static bool panUntilSeen(PtySession& s, std::initializer_list<std::string_view> texts,
-                             int presses) {
+                             int presses, bool click = false) {
         std::vector<std::string> missing(texts.begin(), texts.end());
         for (int i = 0;; ++i) {
             s.settle();
             std::erase_if(missing, [&](const std::string& t) { return s.find(t).has_value(); });
             if (missing.empty()) return true;
             if (i == presses) break;
-            s.send(kF6);
+            if (click)
+                s.click(s.columns() / 2, s.rows() - 1);
+            else
+                s.send(kF6);
         }
         ADD_FAILURE() << "never on show: " << missing.front() << "\n" << s.dump();
         return false;
@@ -71,7 +75,8 @@ TEST_P(SmallTerminal, EveryWindowIsReachableAndUsable) {
     s->doubleClick(file.x, file.y);
     ASSERT_TRUE(s->waitForText("BOMBER: Miss T"));  // all of it from 58 columns
 
-    // View, Active Crew, Pilot: the crew window shows its focus first, F6 the rest of it.
+    // View, Active Crew, Pilot: the crew window shows its focus first, clicks on the hint row
+    // the rest of it.
     s->press(Key::F10);
     s->press(Key::Right);
     s->press(Key::Enter);
@@ -85,7 +90,7 @@ TEST_P(SmallTerminal, EveryWindowIsReachableAndUsable) {
     ASSERT_TRUE(panUntilSeen(*s,
                              {"Crew Statistics", "Ulric Penhallow",
                               "Morale:", "Missions:", "Piloting:", "Gunnery:", "Print", "Exit"},
-                             6));
+                             6, true));
     ASSERT_TRUE(hintRowLast(*s)) << s->dump();
     // Tab to Exit brings the focus back on show; a click there closes the window.
     s->press(Key::Tab);
@@ -130,7 +135,7 @@ TEST(SmallTerminalResized, ShowsTheFocusThenTheWholeScreenAgain) {
     const ScreenCells whole = snapshot(*s);
 
     s->resize(58, 15);
-    ASSERT_TRUE(s->waitForAll({"File Name:", "*.BSG", "F6 shows the rest"}));
+    ASSERT_TRUE(s->waitForAll({"File Name:", "*.BSG", "a click here shows the rest"}));
     // The focus taken down to the lists, which takes the title out of view, and back.
     int tabs = 0;
     for (; tabs < 6 && s->find("Open"); ++tabs) {
