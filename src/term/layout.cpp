@@ -70,7 +70,7 @@ std::string partHint(int columns) {
     const char* const wordings[] = {
         "The terminal is smaller than the screen: F6 or a click here shows the rest",
         "Smaller than the screen: F6 or a click here shows the rest",
-        "F6 or a click here shows the rest",
+        "Too small: F6 or a click shows the rest",
     };
     for (const char* w : wordings)
         if (static_cast<int>(std::string_view(w).size()) <= columns) return w;

@@ -28,13 +28,13 @@ protected:
         options.columns = GetParam().columns;
         options.rows = GetParam().rows;
         auto s = std::make_unique<PtySession>(options);
-        EXPECT_TRUE(s->waitForAll({"File  View", "a click here shows the rest"}));
+        EXPECT_TRUE(s->waitForAll({"File  View", "shows the rest"}));
         return s;
     }
 
     // The hint is the terminal's last row, and nothing of the screen is drawn below it.
     static bool hintRowLast(const PtySession& s) {
-        return s.rowText(s.rows() - 1).find("a click here shows the rest") != std::string::npos;
+        return s.rowText(s.rows() - 1).find("shows the rest") != std::string::npos;
     }
 
     // Presses F6 (or clicks the hint row) until every one of `texts` has been on show, at most
@@ -135,7 +135,7 @@ TEST(SmallTerminalResized, ShowsTheFocusThenTheWholeScreenAgain) {
     const ScreenCells whole = snapshot(*s);
 
     s->resize(58, 15);
-    ASSERT_TRUE(s->waitForAll({"File Name:", "*.BSG", "a click here shows the rest"}));
+    ASSERT_TRUE(s->waitForAll({"File Name:", "*.BSG", "shows the rest"}));
     // The focus taken down to the lists, which takes the title out of view, and back.
     int tabs = 0;
     for (; tabs < 6 && s->find("Open"); ++tabs) {

@@ -90,7 +90,8 @@ TEST(Layout, ASmallTerminalShowsAPartOfTheScreenAboveItsHintRow) {
         const std::string hint = term::partHint(c.columns);
         EXPECT_LE(static_cast<int>(hint.size()), c.columns);
         if (c.shows) {
-            EXPECT_NE(hint.find("F6 or a click here shows the rest"), std::string::npos) << hint;
+            EXPECT_NE(hint.find("mall"), std::string::npos) << hint;  // says it is small
+            EXPECT_NE(hint.find("F6 or a click"), std::string::npos) << hint;
         }
     }
 }
