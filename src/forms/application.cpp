@@ -82,6 +82,7 @@ void Application::repaint() {
     screen_.fill(Cell{fill, static_cast<Color>(setting(setting::DesktopFore)),
                       static_cast<Color>(setting(setting::DesktopBack))});
     screen_.cursor = Cursor{};
+    screen_.interest = shown_.empty() ? Interest{} : shown_.back()->interest();
     layoutShown();
     for (Form* f : shown_)
         f->paint(screen_, f == shown_.back());

@@ -349,6 +349,20 @@ void Form::paint(Screen& screen, bool active) {
     }
 }
 
+Interest Form::interest() const {
+    const auto region = [](const Rect& r) { return Region{r.x, r.y, r.w, r.h}; };
+    const Rect r = screenRect();
+    Interest i{region(r), {}};
+    if (focused_ && focused_->shown()) {
+        i.focus = region(focused_->screenRect().intersect(r));
+    } else if (borderStyle_.stored() == 1 || (menu_ && !menu_->empty())) {
+        // Nothing has the focus: the keys go to the menu bar, and the title says what it is.
+        const Rect inner = clientRect();
+        i.focus = region(Rect{r.x, r.y, r.w, inner.y - r.y}.intersect(r));
+    }
+    return i;
+}
+
 void Form::paintMenus(Screen& screen) {
     if (!menu_ || !menu_->active()) return;
     int values[setting::Count];

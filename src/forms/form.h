@@ -130,6 +130,9 @@ private:
     void layout();
     void paint(Screen& screen, bool active);
     void paintMenus(Screen& screen);
+    // The form and its focused control, where they stand on the screen (screen.h); with no
+    // control focused, its title bar and menu bar.
+    Interest interest() const;
     // Input for the active form; returns true when something used it.
     bool keyEvent(const Event& e);
     bool mousePress(int x, int y);    // true when the press was taken (menus, previewPress)

@@ -63,6 +63,7 @@ void paintKeysHelp(Screen& screen, const Application& app,
     const int footer = cellsOf(kFooter);
     p.text(x + (inner - footer) / 2, box.bottom() - 2, footer, kFooter, fore, back);
     screen.cursor = Cursor{x, box.y + 1, false};
+    screen.interest = {{box.x, box.y, box.w, box.h}, {box.x, box.y, box.w, 2}};
 }
 
 }  // namespace forms

@@ -438,12 +438,26 @@ void MenuBar::paintDrops(Painter& p, const int* s) const {
         }
     }
     // The cursor on the highlighted item's caption: in the last open drop-down, else on the bar.
+    // What takes the keys now is the open menus: the bar item and its drop-downs.
+    Screen& screen = p.screen();
     if (!drops_.empty()) {
         const Drop& d = drops_.back();
-        p.screen().cursor = Cursor{d.box.x + 2, d.box.y + 1 + std::max(0, d.selected), false};
+        screen.cursor = Cursor{d.box.x + 2, d.box.y + 1 + std::max(0, d.selected), false};
     } else if (active_ && static_cast<std::size_t>(barIndex_) < barX_.size()) {
-        p.screen().cursor = Cursor{barX_[static_cast<std::size_t>(barIndex_)] + 1, barRow_, false};
+        screen.cursor = Cursor{barX_[static_cast<std::size_t>(barIndex_)] + 1, barRow_, false};
     }
+    if (!active_ || static_cast<std::size_t>(barIndex_) >= barX_.size()) return;
+    const auto index = static_cast<std::size_t>(barIndex_);
+    Rect area{barX_[index], barRow_, static_cast<int>(barLabels_[index].size()), 1};
+    Rect focus = area;
+    for (const Drop& d : drops_) {
+        const int x = std::min(area.x, d.box.x);
+        const int y = std::min(area.y, d.box.y);
+        area = {x, y, std::max(area.right(), d.box.right()) - x,
+                std::max(area.bottom(), d.box.bottom()) - y};
+        focus = {d.box.x + 1, d.box.y + 1 + std::max(0, d.selected), d.box.w - 2, 1};
+    }
+    screen.interest = {{area.x, area.y, area.w, area.h}, {focus.x, focus.y, focus.w, focus.h}};
 }
 
 }  // namespace forms

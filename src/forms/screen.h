@@ -28,6 +28,26 @@ struct Cursor {
     bool operator==(const Cursor&) const = default;
 };
 
+// A rectangle of cells: columns [x, x + w), rows [y, y + h).
+struct Region {
+    int x = 0;
+    int y = 0;
+    int w = 0;
+    int h = 0;
+    bool empty() const { return w <= 0 || h <= 0; }
+    bool operator==(const Region&) const = default;
+};
+
+// Where the user's eyes belong, for a backend that can show only part of the screen: `area` is
+// what takes the input (the active window, its open menus, a message box, the box of keys) and
+// `focus` the part of it the keys act on (the focused control, the highlighted menu item).
+// Either may be empty: nothing is shown, or nothing in it has the focus.
+struct Interest {
+    Region area;
+    Region focus;
+    bool operator==(const Interest&) const = default;
+};
+
 class Screen {
 public:
     static constexpr bool contains(int x, int y) {
@@ -44,6 +64,7 @@ public:
     void fill(const Cell& cell) { cells_.fill(cell); }
 
     Cursor cursor;
+    Interest interest;
 
     // One row as UTF-8 text (for tests and snapshots).
     std::string rowText(int y) const;

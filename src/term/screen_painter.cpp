@@ -82,25 +82,32 @@ void ScreenPainter::paint(const std::optional<forms::Screen>& screen, bool full)
     int rows = 0;
     int cols = 0;
     getmaxyx(stdscr, rows, cols);
-    const bool small = rows < kMinRows || cols < kMinColumns;
+    const bool small = !showsScreen(cols, rows);
     if (small) {
         drawNotice(cols, rows);
         setCursor(false);
         drawn_.reset();
     } else if (screen) {
-        const Layout at = screenLayout(cols, rows);
+        Layout at = screenLayout(cols, rows);
+        if (at.part) at = view_.place(at, *screen);
+        const auto cell = [&](int y, int x) -> const forms::Cell& {
+            return screen->at(at.firstColumn + x, at.first + y);
+        };
         if (full || !drawn_ || drawnLayout_ != at) {
             werase(stdscr);
             for (int y = 0; y < at.rows; ++y)
-                for (int x = 0; x < forms::kScreenWidth; ++x)
-                    drawCell(at.top + y, at.left + x, screen->at(x, at.first + y));
-            if (at.hintRow >= 0) drawHints(at);
+                for (int x = 0; x < at.columns; ++x)
+                    drawCell(at.top + y, at.left + x, cell(y, x));
+            if (at.part)
+                drawPartHint(at, cols);
+            else if (at.hintRow >= 0)
+                drawHints(at);
         } else {
             for (int y = 0; y < at.rows; ++y)
-                for (int x = 0; x < forms::kScreenWidth; ++x)
-                    if (!(screen->at(x, at.first + y) == drawn_->at(x, at.first + y)))
-                        drawCell(at.top + y, at.left + x, screen->at(x, at.first + y));
-            if (noteChanged_ && at.hintRow >= 0) drawHints(at);
+                for (int x = 0; x < at.columns; ++x)
+                    if (!(cell(y, x) == drawn_->at(at.firstColumn + x, at.first + y)))
+                        drawCell(at.top + y, at.left + x, cell(y, x));
+            if (noteChanged_ && !at.part && at.hintRow >= 0) drawHints(at);
         }
         noteChanged_ = false;
         drawn_ = *screen;
@@ -108,14 +115,22 @@ void ScreenPainter::paint(const std::optional<forms::Screen>& screen, bool full)
         // The cursor goes to the focused control even while hidden: screen readers and
         // braille displays follow its position.
         const forms::Cursor& cursor = screen->cursor;
-        const bool onScreen = forms::Screen::contains(cursor.x, cursor.y) && cursor.y >= at.first &&
-                              cursor.y < at.first + at.rows;
+        const bool onScreen =
+            forms::Screen::contains(cursor.x, cursor.y) && at.shows(cursor.x, cursor.y);
         setCursor(cursor.visible && onScreen);
         leaveok(stdscr, onScreen ? FALSE : TRUE);
-        if (onScreen) wmove(stdscr, at.top + cursor.y - at.first, at.left + cursor.x);
+        if (onScreen)
+            wmove(stdscr, at.top + cursor.y - at.first, at.left + cursor.x - at.firstColumn);
     }
     tooSmall_ = small;
     wrefresh(stdscr);
+}
+
+bool ScreenPainter::pan() {
+    if (!drawn_ || !drawnLayout_.part || !view_.pan()) return false;
+    const std::optional<forms::Screen> screen = drawn_;
+    paint(screen, false);
+    return true;
 }
 
 // The size notice, centred, in the terminal's own colours.
@@ -126,6 +141,17 @@ void ScreenPainter::drawNotice(int cols, int rows) {
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const int len = static_cast<int>(lines[i].size());
         mvwaddnstr(stdscr, top + static_cast<int>(i), (cols - len) / 2, lines[i].c_str(), len);
+    }
+}
+
+// The hint row of a terminal too small for the whole screen, centred below the part on show.
+void ScreenPainter::drawPartHint(const Layout& at, int cols) {
+    forms::Cell cell{U' ', 7, 0};
+    const std::string hint = partHint(cols);
+    const int from = (cols - static_cast<int>(hint.size())) / 2;
+    for (std::size_t i = 0; i < hint.size(); ++i) {
+        cell.ch = static_cast<char32_t>(hint[i]);
+        drawCell(at.hintRow, from + static_cast<int>(i), cell);
     }
 }
 

@@ -1,5 +1,6 @@
 // Painting the toolkit's 80 x 25 screen on the curses screen: colours, the cells that changed,
-// the cursor, and the size notice or the key hints around the screen.
+// the cursor, and the size notice or the key hints around the screen; on a terminal smaller
+// than the screen, the part of it that holds the focus.
 #pragma once
 
 #include <curses.h>
@@ -28,6 +29,11 @@ public:
 
     // Whether the last paint found the terminal too small and showed the notice instead.
     bool tooSmall() const { return tooSmall_; }
+    // Where the last paint put the screen, and which part of it is on show.
+    const Layout& drawnLayout() const { return drawnLayout_; }
+    // Shows the next part of what takes the input, on a terminal that shows only a part of the
+    // screen; false when there is none to show (View::pan).
+    bool pan();
 
     void setCursor(bool visible);
 
@@ -42,6 +48,7 @@ private:
     void drawCell(int y, int x, const forms::Cell& cell);
     void drawNotice(int cols, int rows);
     void drawHints(const Layout& at);
+    void drawPartHint(const Layout& at, int cols);
 
     bool utf8_;
     int colors_ = 0;  // 0: the monochrome palette
@@ -54,6 +61,7 @@ private:
     Layout drawnLayout_;                  // where it holds it
     std::string note_;                    // shown in place of the key hints
     bool noteChanged_ = false;            // the hints' row is to be drawn again
+    View view_;                           // the part on show of a small terminal
 };
 
 }  // namespace term

@@ -19,6 +19,16 @@
 
 namespace term {
 
+namespace {
+
+// F6 shows the next part of the screen on a terminal too small for all of it, as a click on its
+// hint row does; elsewhere it is a key like any other, which no window uses.
+bool isPanKey(const forms::Event& e) {
+    return e.type == forms::Event::Type::Key && e.key == forms::Key::F6 && e.mods == 0 && !e.pasted;
+}
+
+}  // namespace
+
 std::int64_t monotonicMs() {
     timespec ts{};
     clock_gettime(CLOCK_MONOTONIC, &ts);
@@ -210,7 +220,9 @@ void Terminal::Impl::enqueue(const std::vector<forms::Event>& events) {
     int rows = 0;
     int cols = 0;
     getmaxyx(stdscr, rows, cols);
-    const Layout at = screenLayout(cols, rows);  // where the user sees the screen
+    // Where the user sees the screen: on a small terminal, the part of it on show.
+    Layout at = screenLayout(cols, rows);
+    if (at.part && painter_->drawnLayout().part) at = painter_->drawnLayout();
     for (forms::Event e : events) {
         // The three keys of the terminal itself work everywhere, the size notice included.
         const forms::Command command = forms::commandOf(e);
@@ -232,11 +244,18 @@ void Terminal::Impl::enqueue(const std::vector<forms::Event>& events) {
         }
         // While the size notice hides the screen, input would act on windows nobody sees.
         if (painter_->tooSmall() && e.type != forms::Event::Type::Quit) continue;
+        const bool onHint = e.type == forms::Event::Type::Mouse && e.y == at.hintRow;
+        if (at.part && (isPanKey(e) || onHint)) {
+            // A click on the hint is its release; its press and the wheel there do nothing.
+            if (onHint && (e.action != forms::MouseAction::Release || e.button != 0)) continue;
+            if (!painter_->pan()) bellWanted_ = true;
+            at = painter_->drawnLayout();
+            continue;
+        }
         if (e.type == forms::Event::Type::Mouse) {
-            e.x -= at.left;
+            e.x += at.firstColumn - at.left;
             e.y += at.first - at.top;
-            if (!forms::Screen::contains(e.x, e.y) || e.y < at.first || e.y >= at.first + at.rows)
-                continue;
+            if (!forms::Screen::contains(e.x, e.y) || !at.shows(e.x, e.y)) continue;
         }
         e.timeMs = now;
         queue_.push_back(e);

@@ -299,13 +299,13 @@ bool sizeNotice(const PtySession& s) {
 TEST_F(MainWindow, TooSmallATerminalShowsANoticeUntilResizedBack) {
     auto s = startPainted();
     ASSERT_FALSE(HasFailure());
-    s->resize(60, 20);
+    s->resize(39, 20);  // a column short of the smallest that shows a part of the screen
     ASSERT_TRUE(s->waitFor([&] { return sizeNotice(*s); }, kDefaultTimeout, "the size notice"));
     s->resize(80, 25);
     ASSERT_TRUE(s->waitFor([&] { return snapshot(*s) == initial_; }, kDefaultTimeout,
                            "the main window repainted as at start"));
 
-    auto small = start(79, 24);
+    auto small = start(80, 11);  // a row short of it
     ASSERT_TRUE(small->waitFor([&] { return sizeNotice(*small); }, kDefaultTimeout,
                                "the size notice at start"));
     small->resize(80, 25);

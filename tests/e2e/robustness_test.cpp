@@ -134,18 +134,19 @@ TEST_P(ResizeUnderAWindow, ShowsTheNoticeThenTheSameWindowThatStillTakesKeys) {
 INSTANTIATE_TEST_SUITE_P(Windows, ResizeUnderAWindow,
                          testing::Values(
                              // Esc in the dialog cancels it.
-                             Shrink{kFileDialog, 60, 20, Key::Esc, mainWindowOnly},
-                             // One column short, in the crew status window: Esc closes it.
+                             Shrink{kFileDialog, 30, 20, Key::Esc, mainWindowOnly},
+                             // One column short of the smallest terminal that shows a part of
+                             // the screen, in the crew status window: Esc closes it.
                              Shrink{{"CrewStatus", crewStatus},
-                                    79,
+                                    39,
                                     25,
                                     Key::Esc,
                                     [](const PtySession& s) {
                                         return mainWindowOnly(s) &&
                                                s.find("BOMBER: Miss Teaspoon").has_value();
                                     }},
-                             // One row short of 80 x 23, in a message box: Enter answers it.
-                             Shrink{kMessageBox, 80, 22, Key::Enter, mainWindowOnly},
+                             // One row short of it, in a message box: Enter answers it.
+                             Shrink{kMessageBox, 80, 11, Key::Enter, mainWindowOnly},
                              // Down to almost nothing, in the hospital window's crew status chain:
                              // Esc closes the top window only.
                              Shrink{kHospitalChain, 20, 5, Key::Esc,
@@ -249,7 +250,7 @@ TEST_P(CtrlC, CtrlBackslashIsAKeyThatQuitsNothing) {
 }
 
 void tooSmall(PtySession& s) {
-    s.resize(60, 20);
+    s.resize(30, 20);
     ASSERT_TRUE(s.waitFor([&] { return !s.find("\u2591") && !s.find("BOMBER"); }, kDefaultTimeout,
                           "the size notice alone"));
     s.settle();

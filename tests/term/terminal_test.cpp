@@ -361,11 +361,11 @@ TEST_F(TerminalTest, NoColorDrawsWithoutColourAndDisabledTextDim) {
 }
 
 TEST_F(TerminalTest, SmallTerminalShowsANoticeUntilResized) {
-    Pty pty(60, 20);
-    Emulator vt(60, 20);
+    Pty pty(80, 11);
+    Emulator vt(80, 11);
     term::Terminal t(pty.slave(), pty.slave());
     t.present(sampleScreen());
-    ASSERT_TRUE(pty.waitFor("Z38 needs an 80 x 24 terminal; this one is 60 x 20"));
+    ASSERT_TRUE(pty.waitFor("Z38 needs an 80 x 24 terminal; this one is 80 x 11"));
 
     // The toolkit waits in nextEvent while the user resizes: the repaint happens there, and
     // input meant for a screen nobody could see is not acted on.
