@@ -17,7 +17,7 @@ end
 complete -c z38 -f -a '(__z38_save_files)'
 complete -c z38 -l report -x -a 'active hospital all' -d 'write a report of each FILE to standard output'
 complete -c z38 -l print -x -a 'active hospital all' -d 'print a report of each FILE, a job each'
-complete -c z38 -l format -x -a 'text raw json csv' -d 'the form of the report'
+complete -c z38 -l format -x -a 'text raw json csv xlsx' -d 'the form of the report'
 complete -c z38 -l raw -d 'the bytes a line printer gets, as --format raw'
 complete -c z38 -l page-break -d 'a form feed after each member'
 complete -c z38 -s h -l help -d 'show the help and exit'

@@ -5,7 +5,6 @@
 #include <getopt.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -19,11 +18,10 @@
 
 #include "app/command_words.h"
 #include "app/program.h"
-#include "app/report_formats.h"
+#include "app/report_run.h"
 #include "app/shell_reports.h"
 #include "forms/errors.h"
 #include "printer/driver_text.h"
-#include "printer/text_printer.h"
 #include "system/path.h"
 #include "term/terminal.h"
 #include "term/terminal_error.h"
@@ -86,10 +84,10 @@ const app::FormatWord* formatNamed(std::string_view name) {
     return nullptr;
 }
 
-std::string_view formatName(app::ReportFormat format) {
+const app::FormatWord& formatWord(app::ReportFormat format) {
     for (const app::FormatWord& word : app::FormatWords)
-        if (word.format == format) return word.name;
-    return {};
+        if (word.format == format) return word;
+    return app::FormatWords.front();
 }
 
 // "active, hospital or all": the words of a table as a sentence lists them.
@@ -121,51 +119,8 @@ std::string quoted(std::string_view text) {
     return "\"" + term::printable(text) + "\"";
 }
 
-// Standard output for reports, written as they are made, in large writes. A reader that closed
-// the pipe early (| head) has what it wanted: that ends the program quietly. Any other failure
-// is a fault of status 1, reported once.
-class Output {
-public:
-    // False once the output has failed; the program then stops.
-    bool write(std::string_view text) {
-        held_.append(text);
-        return held_.size() < kBlock || send();
-    }
-
-    // Writes what is still held: false when that failed.
-    bool finish() { return send() && flushed(); }
-
-    // The exit status after a failed write, given the status of the faults before it.
-    int failed(int status) const {
-        if (error_ == EPIPE) return status;
-        std::fprintf(stderr, "z38: cannot write to standard output: %s\n", std::strerror(error_));
-        return status != 0 ? status : 1;
-    }
-
-private:
-    static constexpr std::size_t kBlock = 64 * 1024;
-
-    bool send() {
-        const std::size_t n = std::fwrite(held_.data(), 1, held_.size(), stdout);
-        if (n != held_.size()) {
-            error_ = errno;
-            return false;
-        }
-        held_.clear();
-        return true;
-    }
-    bool flushed() {
-        if (std::fflush(stdout) == 0) return true;
-        error_ = errno;
-        return false;
-    }
-
-    std::string held_;
-    int error_ = 0;
-};
-
 int writeOut(std::string_view text) {
-    Output out;
+    app::Output out(stdout, stderr);
     if (out.write(text) && out.finish()) return 0;
     return out.failed(0);
 }
@@ -189,7 +144,7 @@ std::string usageText() {
         "  --print WHAT     print each FILE's report, one job each, where the menu prints\n"
         "                   WHAT: active (the crew), hospital (the wounded) or all (both)\n"
         "  --format FORMAT  text (UTF-8, the default), raw (what a line printer gets:\n"
-        "                   code page 437, CR LF), json (a line per FILE) or csv\n"
+        "                   code page 437, CR LF), json (a line per FILE), csv or xlsx\n"
         "  --raw            the same as --format raw\n"
         "  --page-break     a form feed after each member, as View, Page Break does\n"
         "  -h, --help       show this help and exit\n"
@@ -378,10 +333,10 @@ std::optional<std::string> check(const Form& form, const Arguments& args) {
     if (args.format && !form.formats) return "--format goes with --report only";
     const app::ReportFormat format = formatOf(args);
     if (args.raw && format != app::ReportFormat::Raw) {
-        return "--raw and --format " + std::string(formatName(format)) + " do not go together";
+        return "--raw and --format " + std::string(formatWord(format).name) + " do not go together";
     }
     if (args.pageBreak && !form.pageBreak) return "--page-break goes with --report or --print";
-    if (args.pageBreak && format != app::ReportFormat::Text && format != app::ReportFormat::Raw) {
+    if (args.pageBreak && !formatWord(format).pageBreaks) {
         return "--page-break goes with --format text or raw";
     }
     if (args.files.size() > form.files) {
@@ -415,44 +370,11 @@ void keepFirst(int& status, int fault) {
 int runReport(const Arguments& args) {
     // A reader that stops early shows as EPIPE on the write, not as a signal.
     sys::ignoreSigpipe();
-    const app::ReportFormat format = formatOf(args);
-    const bool paper = format == app::ReportFormat::Text || format == app::ReportFormat::Raw;
-    // Each save's text begins a page: the report's own page break stands between two, unless
-    // the first report ended with one already.
-    const std::string_view pageBreak =
-        format == app::ReportFormat::Raw ? sys::rawFormFeed : std::string_view("\f\n");
-    Output out;
-    int status = 0;
-    bool first = true;
-    bool endedWithPage = false;
-    for (const std::string& file : args.files) {
-        const app::ShellReport request = reportOf(args, file);
-        std::string report;
-        app::ShellOutcome outcome;
-        if (paper) {
-            sys::TextPrinter printer(format == app::ReportFormat::Raw
-                                         ? sys::TextPrinter::Form::LinePrinter
-                                         : sys::TextPrinter::Form::Utf8);
-            outcome = app::runShellReport(request, printer);
-            report = printer.takeText();
-        } else {
-            outcome = app::runDataReport(
-                request,
-                format == app::ReportFormat::Json ? app::DataForm::Json : app::DataForm::Csv,
-                report);
-        }
-        if (outcome.status != 0) {
-            keepFirst(status, failed(outcome));
-            continue;
-        }
-        if (first && format == app::ReportFormat::Csv) report.insert(0, app::csvHeader);
-        if (!first && paper && !endedWithPage && !out.write(pageBreak)) return out.failed(status);
-        if (!out.write(report)) return out.failed(status);
-        endedWithPage = std::string_view(report).ends_with(pageBreak);
-        first = false;
-    }
-    if (!out.finish()) return out.failed(status);
-    return status;
+    return app::writeReports({.kind = reportNamed(args.what)->kind,  // checked already
+                              .format = &formatWord(formatOf(args)),
+                              .pageBreak = args.pageBreak,
+                              .files = args.files},
+                             stdout, stderr);
 }
 
 int runPrint(const Arguments& args) {

@@ -3,7 +3,9 @@
 #include <array>
 #include <charconv>
 #include <cstddef>
+#include <functional>
 #include <iterator>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -195,58 +197,81 @@ void sectionJson(JsonWriter& json, std::string_view name,
     json.close(']');
 }
 
-// One field of a CSV row: quoted when it holds a comma, a quote or a line end, quotes doubled.
+// Whether a spreadsheet would read the text as a formula: =, + and - begin one, @ does in some,
+// and a leading tab or CR is dropped by some before they look at what follows.
+bool readAsFormula(std::string_view field) {
+    return !field.empty() &&
+           std::string_view("=+-@\t\r").find(field.front()) != std::string_view::npos;
+}
+
+// One text field of a CSV row (RFC 4180): quoted when it holds a comma, a quote or a line end,
+// or when it is guarded by an apostrophe; quotes doubled.
 void appendField(std::string& row, std::string_view field) {
-    if (field.find_first_of(",\"\r\n") == std::string_view::npos) {
+    const bool guarded = readAsFormula(field);
+    if (!guarded && field.find_first_of(",\"\r\n") == std::string_view::npos) {
         row.append(field);
         return;
     }
     row.push_back('"');
-    for (const char c : field) {
-        if (c == '"') row.push_back('"');
-        row.push_back(c);
+    if (guarded) row.push_back('\'');
+    for (std::size_t plain = 0;;) {
+        const std::size_t quote = field.find('"', plain);
+        if (quote == std::string_view::npos) {
+            row.append(field.substr(plain));
+            break;
+        }
+        row.append(field.substr(plain, quote + 1 - plain));
+        row.push_back('"');
+        plain = quote + 1;
     }
     row.push_back('"');
 }
 
-void appendRows(std::string& out, const std::string& file, std::string_view section,
-                const std::vector<print::MemberData>& members) {
+void appendNumber(std::string& out, int value) {
+    char digits[16];
+    char* const end = std::to_chars(std::begin(digits), std::end(digits), value).ptr;
+    out.append(digits, static_cast<std::size_t>(end - digits));
+}
+
+void sectionRows(const SaveReport& report, std::string_view file, std::string_view section,
+                 const std::vector<print::MemberData>& members,
+                 const std::function<void(std::span<const Cell>)>& row) {
+    std::string medals;
+    std::array<Cell, Columns.size()> cells{};
+    cells[0].text = file;
+    cells[1].text = report.bomber;
+    cells[2].text = section;
     for (const print::MemberData& m : members) {
-        appendField(out, file);
-        out.push_back(',');
-        out.append(section);
-        out.push_back(',');
-        out.append(std::to_string(m.position));
-        for (const std::string* text : {&m.title, &m.status, &m.rank, &m.name}) {
-            out.push_back(',');
-            appendField(out, *text);
-        }
-        for (const int number : {m.missions, m.missionsLeft}) {
-            out.push_back(',');
-            out.append(std::to_string(number));
-        }
+        cells[3].number = m.position;
+        cells[4].text = m.title;
+        cells[5].text = m.status;
+        cells[6].text = m.rank;
+        cells[7].text = m.name;
+        cells[8].number = m.missions;
+        cells[9].number = m.missionsLeft;
         // The columns name the scores in the report's order.
-        for (const int score : m.scores) {
-            out.push_back(',');
-            out.append(std::to_string(score));
-        }
-        std::string medals;
+        for (std::size_t i = 0; i < m.scores.size(); ++i)
+            cells[10 + i].number = m.scores[i];
+        medals.clear();
         for (const std::string& medal : m.medals) {
             if (!medals.empty()) medals.append("; ");
             medals.append(medal);
         }
-        out.push_back(',');
-        appendField(out, medals);
-        out.append("\r\n");
+        cells[17].text = medals;
+        row(cells);
     }
 }
 
 }  // namespace
 
-std::string jsonLine(const SaveReport& report) {
-    std::string line;
-    line.reserve(8192);
-    JsonWriter json(line);
+void forEachRow(const SaveReport& report, const std::function<void(std::span<const Cell>)>& row) {
+    const std::string file = validUtf8(report.file);
+    if (report.crew != nullptr) sectionRows(report, file, "crew", *report.crew, row);
+    if (report.hospital != nullptr) sectionRows(report, file, "hospital", *report.hospital, row);
+}
+
+void appendJsonLine(const SaveReport& report, std::string& out) {
+    JsonWriter json(out);
     json.open('{');
     json.key("file");
     json.string(validUtf8(report.file));
@@ -256,16 +281,21 @@ std::string jsonLine(const SaveReport& report) {
     sectionJson(json, "hospital", report.hospital);
     json.close('}');
     json.finish();
-    line.push_back('\n');
-    return line;
+    out.push_back('\n');
 }
 
-std::string csvRows(const SaveReport& report) {
-    std::string out;
-    const std::string file = validUtf8(report.file);
-    if (report.crew != nullptr) appendRows(out, file, "crew", *report.crew);
-    if (report.hospital != nullptr) appendRows(out, file, "hospital", *report.hospital);
-    return out;
+void appendCsvRows(const SaveReport& report, std::string& out) {
+    forEachRow(report, [&out](std::span<const Cell> cells) {
+        for (std::size_t i = 0; i < cells.size(); ++i) {
+            if (i > 0) out.push_back(',');
+            if (Columns[i].number) {
+                appendNumber(out, cells[i].number);
+            } else {
+                appendField(out, cells[i].text);
+            }
+        }
+        out.append("\r\n");
+    });
 }
 
 }  // namespace app

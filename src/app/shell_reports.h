@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "crew/crew_table.h"
+#include "crew/tables.h"
 #include "printer/printer.h"
 
 namespace app {
@@ -28,16 +30,26 @@ struct ShellOutcome {
     std::vector<std::string> sent;
 };
 
+// A save file loaded for a command-line report.
+struct LoadedSave {
+    crew::CrewTable crewTable;
+    std::string bomberName;  // BomberName: its 16 bytes as they stand
+};
+
+// The fixed tables, filled at the first report of a command and only read afterwards.
+const crew::FixedTables& reportTables();
+
+// Loads the file named in `request`, as given: a pipe or a shell's <(...) is read as a file
+// is. A fault is the outcome's status 1 and its line.
+ShellOutcome loadForReport(const ShellReport& request, LoadedSave& save);
+
+// Prints the report of a loaded save to `printer`, as the menu prints it; the outcome of the
+// printing.
+ShellOutcome printLoaded(const ShellReport& request, const LoadedSave& save, sys::Printer& printer);
+
 // Loads the file and prints the report to `printer`: the machine's printer, or a
 // sys::TextPrinter whose text is the report for standard output once the status is 0.
 ShellOutcome runShellReport(const ShellReport& request, sys::Printer& printer);
-
-// The report as data rather than paper (the page break plays no part).
-enum class DataForm { Json, Csv };
-
-// Loads the file and appends its report to `out` in `form` (CSV without its header); on a
-// fault `out` is left as it was.
-ShellOutcome runDataReport(const ShellReport& request, DataForm form, std::string& out);
 
 // The standard text of the error that keeps a file named on the command line from being opened
 // at all, "" when it is there. The name is used as given: the shell has matched it already, so

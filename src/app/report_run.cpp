@@ -1,0 +1,103 @@
+#include "app/report_run.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <memory>
+
+#include "app/report_writers.h"
+#include "app/shell_reports.h"
+
+namespace app {
+
+namespace {
+
+constexpr std::size_t kBlock = 64 * 1024;
+
+void faultLine(std::FILE* err, const std::string& line) {
+    std::fprintf(err, "z38: %s\n", line.c_str());
+}
+
+}  // namespace
+
+bool Output::write(std::string_view text) {
+    held_.append(text);
+    return held_.size() < kBlock || send();
+}
+
+bool Output::finish() {
+    if (!send()) return false;
+    if (std::fflush(out_) == 0) return true;
+    error_ = errno;
+    return false;
+}
+
+int Output::failed(int status) const {
+    if (error_ == EPIPE) return status;
+    faultLine(err_, std::string("cannot write to standard output: ") + std::strerror(error_));
+    return status != 0 ? status : 1;
+}
+
+bool Output::send() {
+    const std::size_t n = std::fwrite(held_.data(), 1, held_.size(), out_);
+    if (n != held_.size()) {
+        error_ = errno;
+        return false;
+    }
+    held_.clear();
+    return true;
+}
+
+int writeReports(const ReportRun& run, std::FILE* out, std::FILE* err) {
+    const FormatWord& format = *run.format;
+    if (format.binary && ::isatty(::fileno(out)) == 1) {
+        faultLine(err, "--format " + std::string(format.name) +
+                           " is a file, not text for a terminal: send standard output to a "
+                           "file (> crew." +
+                           std::string(format.name) + ") or a pipe");
+        return 2;
+    }
+    const std::unique_ptr<ReportWriter> writer = format.writer();
+    if (const std::string fault = writer->start(); !fault.empty()) {
+        faultLine(err, fault);
+        return 1;
+    }
+    Output output(out, err);
+    int status = 0;
+    bool first = true;
+    bool endsWithBetween = false;
+    std::string report;
+    for (const std::string& file : run.files) {
+        const ShellReport request{.kind = run.kind, .pageBreak = run.pageBreak, .file = file};
+        LoadedSave save;
+        const ShellOutcome loaded = loadForReport(request, save);
+        if (loaded.status != 0) {
+            for (const std::string& line : loaded.errors)
+                faultLine(err, line);
+            if (status == 0) status = loaded.status;
+            continue;
+        }
+        report.clear();
+        if (first) {
+            report.append(format.header);
+        } else if (!endsWithBetween) {
+            // Each save's text begins a page: the report's own page break stands between two,
+            // unless the one before ended with one already.
+            report.append(format.between);
+        }
+        writer->add(request, save, report);
+        if (!output.write(report)) return output.failed(status);
+        endsWithBetween = !format.between.empty() && report.ends_with(format.between);
+        first = false;
+    }
+    report.clear();
+    if (const std::string fault = writer->finish(report); !fault.empty()) {
+        faultLine(err, fault);
+        return status != 0 ? status : 1;
+    }
+    if (!output.write(report) || !output.finish()) return output.failed(status);
+    return status;
+}
+
+}  // namespace app
