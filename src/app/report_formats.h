@@ -72,7 +72,7 @@ inline constexpr std::string_view csvHeader =
 
 // One row per member, the crew's first, then the hospital's. A text that a spreadsheet would
 // take for a formula (one whose first character is =, +, -, @, a tab or a CR) is written with
-// an apostrophe before it, which spreadsheets show as text and do not keep.
+// an apostrophe before it, so that a spreadsheet takes the field for text.
 void appendCsvRows(const SaveReport& report, std::string& out);
 
 }  // namespace app

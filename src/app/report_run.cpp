@@ -52,10 +52,10 @@ bool Output::send() {
 int writeReports(const ReportRun& run, std::FILE* out, std::FILE* err) {
     const FormatWord& format = *run.format;
     if (format.binary && ::isatty(::fileno(out)) == 1) {
-        faultLine(err, "--format " + std::string(format.name) +
-                           " is a file, not text for a terminal: send standard output to a "
-                           "file (> crew." +
-                           std::string(format.name) + ") or a pipe");
+        // One line that fits the terminal it is refused on.
+        const std::string name(format.name);
+        faultLine(err, "--format " + name + " is a workbook, not text for a terminal: add > crew." +
+                           name);
         return 2;
     }
     const std::unique_ptr<ReportWriter> writer = format.writer();

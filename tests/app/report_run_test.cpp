@@ -159,8 +159,7 @@ TEST_F(ReportRun, AWorkbookIsNoTextForATerminal) {
     std::fclose(terminal);
     EXPECT_EQ(status, 2);
     EXPECT_EQ(err.text(),
-              "z38: --format xlsx is a file, not text for a terminal: send standard output to a "
-              "file (> crew.xlsx) or a pipe\n");
+              "z38: --format xlsx is a workbook, not text for a terminal: add > crew.xlsx\n");
     // Nothing reached the terminal.
     ::fcntl(master, F_SETFL, O_NONBLOCK);
     char byte = 0;
