@@ -23,6 +23,10 @@ void faultLine(std::FILE* err, const std::string& line) {
 
 bool Output::write(std::string_view text) {
     held_.append(text);
+    return sent();
+}
+
+bool Output::sent() {
     return held_.size() < kBlock || send();
 }
 
@@ -64,13 +68,14 @@ int writeReports(const ReportRun& run, std::FILE* out, std::FILE* err) {
         return 1;
     }
     Output output(out, err);
+    LoadedSave save;  // one for every file, its room kept from one to the next
     int status = 0;
     bool first = true;
     bool endsWithBetween = false;
-    std::string report;
+    // Each report is made straight into what the output holds: no copy between.
+    std::string& held = output.held();
     for (const std::string& file : run.files) {
         const ShellReport request{.kind = run.kind, .pageBreak = run.pageBreak, .file = file};
-        LoadedSave save;
         const ShellOutcome loaded = loadForReport(request, save);
         if (loaded.status != 0) {
             for (const std::string& line : loaded.errors)
@@ -78,25 +83,23 @@ int writeReports(const ReportRun& run, std::FILE* out, std::FILE* err) {
             if (status == 0) status = loaded.status;
             continue;
         }
-        report.clear();
         if (first) {
-            report.append(format.header);
+            held.append(format.header);
         } else if (!endsWithBetween) {
             // Each save's text begins a page: the report's own page break stands between two,
             // unless the one before ended with one already.
-            report.append(format.between);
+            held.append(format.between);
         }
-        writer->add(request, save, report);
-        if (!output.write(report)) return output.failed(status);
-        endsWithBetween = !format.between.empty() && report.ends_with(format.between);
+        writer->add(request, save, held);
+        endsWithBetween = !format.between.empty() && held.ends_with(format.between);
+        if (!output.sent()) return output.failed(status);
         first = false;
     }
-    report.clear();
-    if (const std::string fault = writer->finish(report); !fault.empty()) {
+    if (const std::string fault = writer->finish(held); !fault.empty()) {
         faultLine(err, fault);
         return status != 0 ? status : 1;
     }
-    if (!output.write(report) || !output.finish()) return output.failed(status);
+    if (!output.finish()) return output.failed(status);
     return status;
 }
 

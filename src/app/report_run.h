@@ -20,6 +20,10 @@ public:
 
     // False once the output has failed; the command then stops.
     bool write(std::string_view text);
+    // What is held for writing, to append to in place of write(); sent() then sends it once
+    // there is a block of it.
+    std::string& held() { return held_; }
+    bool sent();
     // Writes what is still held: false when that failed.
     bool finish();
     // The exit status after a failed write, given the status of the faults before it.

@@ -20,11 +20,7 @@ public:
     void add(const ShellReport& request, const LoadedSave& save, std::string& out) override {
         sys::TextPrinter printer(form_);
         printLoaded(request, save, printer);  // a printer of text cannot fail
-        if (out.empty()) {
-            out = printer.takeText();
-        } else {
-            out.append(printer.text());
-        }
+        out.append(printer.text());
     }
 
 private:
@@ -56,11 +52,11 @@ SaveReport dataReport(const ShellReport& request, const LoadedSave& save,
     SaveReport report{.file = request.file,
                       .bomber = print::reportText(crew::bomberShownName(save.bomberName))};
     if (request.kind != ReportKind::Hospital) {
-        crewMembers = print::reportMembers(save.crewTable, tables, crew::CrewView);
+        print::reportMembers(save.crewTable, tables, crew::CrewView, crewMembers);
         report.crew = &crewMembers;
     }
     if (request.kind != ReportKind::Active) {
-        hospitalMembers = print::reportMembers(save.crewTable, tables, crew::HospitalView);
+        print::reportMembers(save.crewTable, tables, crew::HospitalView, hospitalMembers);
         report.hospital = &hospitalMembers;
     }
     return report;

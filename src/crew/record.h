@@ -3,7 +3,10 @@
 // entry, the short twentieth slot) reads its missing bytes as 0, and every byte value has a text.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "crew/tables.h"
@@ -45,6 +48,15 @@ std::string RankAndName(const CrewRecord& record, const FixedTables& t);
 // One text per set medal bit, highest bit first; "None" for no medals. The top bit gives the
 // empty entry of MedalNames, shown as an empty line.
 std::vector<std::string> MedalList(const CrewRecord& record, const FixedTables& t);
+
+// The same texts appended to `out`, for a report that makes many of them in one buffer.
+void appendNumberText(std::string& out, long long value);
+void appendSkillText(std::string& out, int value, Skill field);
+void appendRankAndName(std::string& out, const CrewRecord& record, const FixedTables& t);
+// The names MedalList gives for a record with medals (the top bit's empty one included), as
+// views into `t`, in `names`: their number.
+std::size_t medalNames(const CrewRecord& record, const FixedTables& t,
+                       std::array<std::string_view, 8>& names);
 
 // The title of position 1..10; empty for any other number.
 std::string positionName(int position, const FixedTables& t);
