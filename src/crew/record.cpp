@@ -86,11 +86,6 @@ std::string_view ratingWord(int value) {
     return "Poor";
 }
 
-std::string_view skillWord(int value, Skill field) {
-    const bool needsQualification = field == Skill::Piloting || field == Skill::Bombing;
-    return needsQualification && value < 50 ? "Unqualified" : ratingWord(value);
-}
-
 // The name field up to its first NUL, as it stands in the record.
 std::string_view memberName(const CrewRecord& record) {
     const std::string_view field =
@@ -102,6 +97,11 @@ std::string_view memberName(const CrewRecord& record) {
 
 std::string RatingWord(int value) {
     return std::string(ratingWord(value));
+}
+
+std::string_view skillWord(int value, Skill field) {
+    const bool needsQualification = field == Skill::Piloting || field == Skill::Bombing;
+    return needsQualification && value < 50 ? "Unqualified" : ratingWord(value);
 }
 
 std::string SkillWord(int value, Skill field) {

@@ -37,6 +37,7 @@ std::string NumberText(long long value);
 std::string RatingWord(int value);
 // The word for a score: "Unqualified" for piloting and bombing below 50, else RatingWord.
 std::string SkillWord(int value, Skill field);
+std::string_view skillWord(int value, Skill field);  // the same word, as a constant text
 // " 75 - Excellent"; piloting and bombing below 50 read "Unqualified".
 std::string SkillText(int value, Skill field);
 

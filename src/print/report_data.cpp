@@ -56,7 +56,7 @@ void reportMembers(const crew::CrewTable& table, const crew::FixedTables& tables
         for (std::size_t i = 0; i < ReportedSkills.size(); ++i) {
             const crew::Skill field = ReportedSkills[i].field;
             member.scores[i] = crew::score(record, field);
-            member.ratings[i].assign(crew::SkillWord(member.scores[i], field));
+            member.ratings[i].assign(crew::skillWord(member.scores[i], field));
         }
         member.medalBits = crew::Medals(record);
         // The report's list less the empty line of the top bit, which names no medal: the set
