@@ -5,9 +5,13 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <string_view>
 
+#include "app/report_formats.h"
+#include "app/report_writers.h"
 #include "app/shell_reports.h"
+#include "printer/driver_text.h"
 
 namespace app {
 
@@ -46,17 +50,25 @@ inline constexpr std::array<ReportWord, 3> ReportWords = {{
 // above (it is no print command, so --print does not).
 inline constexpr std::string_view ChangesWord = "changes";
 
-// The forms of --report's output.
-enum class ReportFormat { Text, Raw, Json, Csv };
+// The forms of --report's output, each with what makes it: the writer of one save's report,
+// what comes before the first and what stands between two (unless the one before ends with it),
+// whether --page-break goes with it, and whether it is a file that no terminal shows.
+enum class ReportFormat { Text, Raw, Json, Csv, Xlsx };
 struct FormatWord {
     std::string_view name;
     ReportFormat format;
+    std::unique_ptr<ReportWriter> (*writer)();
+    std::string_view header;
+    std::string_view between;
+    bool pageBreaks;
+    bool binary;
 };
-inline constexpr std::array<FormatWord, 4> FormatWords = {{
-    {"text", ReportFormat::Text},
-    {"raw", ReportFormat::Raw},
-    {"json", ReportFormat::Json},
-    {"csv", ReportFormat::Csv},
+inline constexpr std::array<FormatWord, 5> FormatWords = {{
+    {"text", ReportFormat::Text, textWriter, "", "\f\n", true, false},
+    {"raw", ReportFormat::Raw, rawWriter, "", sys::rawFormFeed, true, false},
+    {"json", ReportFormat::Json, jsonWriter, "", "", false, false},
+    {"csv", ReportFormat::Csv, csvWriter, csvHeader, "", false, false},
+    {"xlsx", ReportFormat::Xlsx, xlsxWriter, "", "", false, true},
 }};
 
 }  // namespace app

@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -22,11 +21,10 @@
 #include "app/changes_report.h"
 #include "app/command_words.h"
 #include "app/program.h"
-#include "app/report_formats.h"
+#include "app/report_run.h"
 #include "app/shell_reports.h"
 #include "forms/errors.h"
 #include "printer/driver_text.h"
-#include "printer/text_printer.h"
 #include "system/path.h"
 #include "term/terminal.h"
 #include "term/terminal_error.h"
@@ -94,10 +92,10 @@ const app::FormatWord* formatNamed(std::string_view name) {
     return nullptr;
 }
 
-std::string_view formatName(app::ReportFormat format) {
+const app::FormatWord& formatWord(app::ReportFormat format) {
     for (const app::FormatWord& word : app::FormatWords)
-        if (word.format == format) return word.name;
-    return {};
+        if (word.format == format) return word;
+    return app::FormatWords.front();
 }
 
 // "active, hospital or all": the words of a table as a sentence lists them.
@@ -129,51 +127,8 @@ std::string quoted(std::string_view text) {
     return "\"" + term::printable(text) + "\"";
 }
 
-// Standard output for reports, written as they are made, in large writes. A reader that closed
-// the pipe early (| head) has what it wanted: that ends the program quietly. Any other failure
-// is a fault of status 1, reported once.
-class Output {
-public:
-    // False once the output has failed; the program then stops.
-    bool write(std::string_view text) {
-        held_.append(text);
-        return held_.size() < kBlock || send();
-    }
-
-    // Writes what is still held: false when that failed.
-    bool finish() { return send() && flushed(); }
-
-    // The exit status after a failed write, given the status of the faults before it.
-    int failed(int status) const {
-        if (error_ == EPIPE) return status;
-        std::fprintf(stderr, "z38: cannot write to standard output: %s\n", std::strerror(error_));
-        return status != 0 ? status : 1;
-    }
-
-private:
-    static constexpr std::size_t kBlock = 64 * 1024;
-
-    bool send() {
-        const std::size_t n = std::fwrite(held_.data(), 1, held_.size(), stdout);
-        if (n != held_.size()) {
-            error_ = errno;
-            return false;
-        }
-        held_.clear();
-        return true;
-    }
-    bool flushed() {
-        if (std::fflush(stdout) == 0) return true;
-        error_ = errno;
-        return false;
-    }
-
-    std::string held_;
-    int error_ = 0;
-};
-
 int writeOut(std::string_view text) {
-    Output out;
+    app::Output out(stdout, stderr);
     if (out.write(text) && out.finish()) return 0;
     return out.failed(0);
 }
@@ -202,7 +157,7 @@ std::string usageText() {
         "                   WHAT: active (the crew), hospital (the wounded) or all (both)\n"
         "  --report changes what changed from each FILE to the next (json: a line a pair)\n"
         "  --format FORMAT  text (UTF-8, the default), raw or --raw (what a line printer\n"
-        "                   gets: code page 437, CR LF), json (a line per FILE) or csv\n"
+        "                   gets: code page 437, CR LF), json (JSON Lines), csv or xlsx\n"
         "  --page-break     a form feed after each member, as View, Page Break does\n"
         "  --no-wait        --print ends once the spooler has each job, printed or not\n"
         "  -h, --help       show this help and exit (--version: the version)\n"
@@ -407,11 +362,11 @@ std::optional<std::string> check(const Form& form, const Arguments& args) {
     if (args.format && !form.formats) return "--format goes with --report only";
     const app::ReportFormat format = formatOf(args);
     if (args.raw && format != app::ReportFormat::Raw) {
-        return "--raw and --format " + std::string(formatName(format)) + " do not go together";
+        return "--raw and --format " + std::string(formatWord(format).name) + " do not go together";
     }
     if (args.pageBreak && !form.pageBreak) return "--page-break goes with --report or --print";
     if (args.noWait && form.run != runPrint) return "--no-wait goes with --print only";
-    if (args.pageBreak && format != app::ReportFormat::Text && format != app::ReportFormat::Raw) {
+    if (args.pageBreak && !formatWord(format).pageBreaks) {
         return "--page-break goes with --format text or raw";
     }
     if (args.files.size() > form.files) {
@@ -447,7 +402,7 @@ int runChanges(const Arguments& args) {
     sys::ignoreSigpipe();
     app::ChangesReport changes(formatOf(args) == app::ReportFormat::Json ? app::ChangesForm::Json
                                                                          : app::ChangesForm::Text);
-    Output out;
+    app::Output out(stdout, stderr);
     int status = 0;
     for (const std::string& file : args.files) {
         std::string report;
@@ -462,44 +417,11 @@ int runReport(const Arguments& args) {
     if (args.what == app::ChangesWord) return runChanges(args);
     // A reader that stops early shows as EPIPE on the write, not as a signal.
     sys::ignoreSigpipe();
-    const app::ReportFormat format = formatOf(args);
-    const bool paper = format == app::ReportFormat::Text || format == app::ReportFormat::Raw;
-    // Each save's text begins a page: the report's own page break stands between two, unless
-    // the first report ended with one already.
-    const std::string_view pageBreak =
-        format == app::ReportFormat::Raw ? sys::rawFormFeed : std::string_view("\f\n");
-    Output out;
-    int status = 0;
-    bool first = true;
-    bool endedWithPage = false;
-    for (const std::string& file : args.files) {
-        const app::ShellReport request = reportOf(args, file);
-        std::string report;
-        app::ShellOutcome outcome;
-        if (paper) {
-            sys::TextPrinter printer(format == app::ReportFormat::Raw
-                                         ? sys::TextPrinter::Form::LinePrinter
-                                         : sys::TextPrinter::Form::Utf8);
-            outcome = app::runShellReport(request, printer);
-            report = printer.takeText();
-        } else {
-            outcome = app::runDataReport(
-                request,
-                format == app::ReportFormat::Json ? app::DataForm::Json : app::DataForm::Csv,
-                report);
-        }
-        if (outcome.status != 0) {
-            keepFirst(status, failed(outcome));
-            continue;
-        }
-        if (first && format == app::ReportFormat::Csv) report.insert(0, app::csvHeader);
-        if (!first && paper && !endedWithPage && !out.write(pageBreak)) return out.failed(status);
-        if (!out.write(report)) return out.failed(status);
-        endedWithPage = std::string_view(report).ends_with(pageBreak);
-        first = false;
-    }
-    if (!out.finish()) return out.failed(status);
-    return status;
+    return app::writeReports({.kind = reportNamed(args.what)->kind,  // checked already
+                              .format = &formatWord(formatOf(args)),
+                              .pageBreak = args.pageBreak,
+                              .files = args.files},
+                             stdout, stderr);
 }
 
 // With standard output closed (>&-) the next descriptor opened would take its number, and the
@@ -519,7 +441,7 @@ int runPrint(const Arguments& args) {
     sys::ignoreSigpipe();
     holdClosedOutput();
     const auto printer = sys::makeSystemPrinter({.followJobs = !args.noWait});
-    Output out;
+    app::Output out(stdout, stderr);
     bool outWorks = true;  // standard output's failure is told once, and the jobs still go
     int status = 0;
     for (const std::string& file : args.files) {

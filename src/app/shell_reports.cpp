@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/report_formats.h"
+#include "crew/bomber_line.h"
 #include "crew/crew_table.h"
 #include "crew/save_file.h"
 #include "crew/tables.h"
@@ -56,49 +56,34 @@ std::string missingFileText(const std::string& file) {
     return statFault(file, info);
 }
 
-namespace {
-
-// A save file loaded for a command-line report.
-struct LoadedSave {
-    crew::CrewTable crewTable;
-    // The bomber line as the menu's reports read it back from the main window's caption.
-    std::string bomberLine;
-};
-
-// Loads the file named in `request` into `save`; a fault is the outcome's status and line.
 ShellOutcome loadForReport(const ShellReport& request, LoadedSave& save) {
     ShellOutcome outcome;
-    const auto fileFault = [&](const std::string& why) {
+    const crew::LoadResult loaded = crew::loadSaveFileAsNamed(request.file, save.crewTable);
+    if (!loaded) {
         outcome.status = 1;
-        outcome.errors.push_back(fileFaultLine(request.file, why));
+        outcome.errors.push_back(fileFaultLine(request.file, loaded.failure));
         return outcome;
-    };
-    struct stat info {};
-    if (const std::string missing = statFault(request.file, info); !missing.empty()) {
-        return fileFault(missing);
     }
-    if (S_ISDIR(info.st_mode)) return fileFault("is a directory, not a save file");
-    const crew::LoadResult loaded = crew::LoadSaveFile("", request.file, save.crewTable);
-    if (!loaded) return fileFault(loaded.failure);
-    const std::string caption =
-        std::string(print::BomberCaption) + text::fromCp437(*loaded.bomberName);
-    save.bomberLine = text::toCp437(std::string_view(caption).substr(0, caption.find('\0')));
+    save.bomberName = *loaded.bomberName;
     return outcome;
 }
 
-// The fixed tables, filled at the first report of a command and only read afterwards.
-const crew::FixedTables& fixedTables() {
+const crew::FixedTables& reportTables() {
     static const crew::FixedTables tables = crew::fillTables();
     return tables;
 }
 
-}  // namespace
-
 ShellOutcome runShellReport(const ShellReport& request, sys::Printer& printer) {
-    const crew::FixedTables& tables = fixedTables();
     LoadedSave save;
-    ShellOutcome outcome = loadForReport(request, save);
-    if (outcome.status != 0) return outcome;
+    const ShellOutcome loaded = loadForReport(request, save);
+    if (loaded.status != 0) return loaded;
+    return printLoaded(request, save, printer);
+}
+
+ShellOutcome printLoaded(const ShellReport& request, const LoadedSave& save,
+                         sys::Printer& printer) {
+    const crew::FixedTables& tables = reportTables();
+    ShellOutcome outcome;
     const crew::CrewTable& crewTable = save.crewTable;
 
     sys::PrintLog log(printer);
@@ -115,13 +100,14 @@ ShellOutcome runShellReport(const ShellReport& request, sys::Printer& printer) {
                 outcome.status = 3;
             },
         .ask = [](const std::string& /*question*/, const std::string& /*title*/) { return true; }};
-    const print::ReportInput input{.crewTable = crewTable,
-                                   .tables = tables,
-                                   .bomberLine = save.bomberLine,
-                                   .pageBreak = [&] { return request.pageBreak; },
-                                   .printer = log,
-                                   .messages = messages,
-                                   .file = jobTitleName(request.file)};
+    const print::ReportInput input{
+        .crewTable = crewTable,
+        .tables = tables,
+        .bomberLine = std::string(crew::bomberLine(crew::bomberCaption(save.bomberName))),
+        .pageBreak = [&] { return request.pageBreak; },
+        .printer = log,
+        .messages = messages,
+        .file = jobTitleName(request.file)};
     switch (request.kind) {
         case ReportKind::Active:
             print::printActive(input);
@@ -141,41 +127,13 @@ ShellOutcome runShellReport(const ShellReport& request, sys::Printer& printer) {
     return outcome;
 }
 
-ShellOutcome runDataReport(const ShellReport& request, DataForm form, std::string& out) {
-    const crew::FixedTables& tables = fixedTables();
-    LoadedSave save;
-    ShellOutcome outcome = loadForReport(request, save);
-    if (outcome.status != 0) return outcome;
-
-    std::vector<print::MemberData> crewMembers;
-    std::vector<print::MemberData> hospitalMembers;
-    SaveReport report{.file = request.file,
-                      .bomber = print::reportText(
-                          std::string_view(save.bomberLine).substr(print::BomberCaption.size()))};
-    if (request.kind != ReportKind::Hospital) {
-        crewMembers = print::reportMembers(save.crewTable, tables, crew::CrewView);
-        report.crew = &crewMembers;
-    }
-    if (request.kind != ReportKind::Active) {
-        hospitalMembers = print::reportMembers(save.crewTable, tables, crew::HospitalView);
-        report.hospital = &hospitalMembers;
-    }
-    out += form == DataForm::Json ? jsonLine(report) : csvRows(report);
-    return outcome;
-}
-
 ShellOutcome loadComparedSave(const std::string& file, ComparedSave& save) {
     LoadedSave loaded;
     ShellOutcome outcome = loadForReport({.file = file}, loaded);
     if (outcome.status != 0) return outcome;
     save.crewTable = loaded.crewTable;
-    save.bomber =
-        print::reportText(std::string_view(loaded.bomberLine).substr(print::BomberCaption.size()));
+    save.bomber = print::reportText(crew::bomberShownName(loaded.bomberName));
     return outcome;
-}
-
-const crew::FixedTables& reportTables() {
-    return fixedTables();
 }
 
 }  // namespace app

@@ -30,16 +30,26 @@ struct ShellOutcome {
     std::vector<std::string> sent;
 };
 
+// A save file loaded for a command-line report.
+struct LoadedSave {
+    crew::CrewTable crewTable;
+    std::string bomberName;  // BomberName: its 16 bytes as they stand
+};
+
+// The fixed tables, filled at the first report of a command and only read afterwards.
+const crew::FixedTables& reportTables();
+
+// Loads the file named in `request`, as given: a pipe or a shell's <(...) is read as a file
+// is. A fault is the outcome's status 1 and its line.
+ShellOutcome loadForReport(const ShellReport& request, LoadedSave& save);
+
+// Prints the report of a loaded save to `printer`, as the menu prints it; the outcome of the
+// printing.
+ShellOutcome printLoaded(const ShellReport& request, const LoadedSave& save, sys::Printer& printer);
+
 // Loads the file and prints the report to `printer`: the machine's printer, or a
 // sys::TextPrinter whose text is the report for standard output once the status is 0.
 ShellOutcome runShellReport(const ShellReport& request, sys::Printer& printer);
-
-// The report as data rather than paper (the page break plays no part).
-enum class DataForm { Json, Csv };
-
-// Loads the file and appends its report to `out` in `form` (CSV without its header); on a
-// fault `out` is left as it was.
-ShellOutcome runDataReport(const ShellReport& request, DataForm form, std::string& out);
 
 // A save file as the report of what changed between saves reads it: the crew, and the bomber's
 // name as the reports show it.
@@ -50,9 +60,6 @@ struct ComparedSave {
 
 // Loads the file as the other reports do; on a fault `save` is left as it was.
 ShellOutcome loadComparedSave(const std::string& file, ComparedSave& save);
-
-// The fixed tables the reports read, filled at the first call.
-const crew::FixedTables& reportTables();
 
 // The save file's name as the title of a print job names it: its last part, escaped.
 std::string jobTitleName(const std::string& file);

@@ -1,6 +1,10 @@
 #include "crew/record.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cstddef>
+#include <iterator>
+#include <string_view>
 
 namespace crew {
 
@@ -57,15 +61,23 @@ bool InHospital(const CrewRecord& record) {
     return Wounded(record) != 0 && Missions(record) != 0;
 }
 
+void appendNumberText(std::string& out, long long value) {
+    // The blank stands where a minus sign would.
+    if (value >= 0) out.push_back(' ');
+    char digits[24];
+    char* const end = std::to_chars(std::begin(digits), std::end(digits), value).ptr;
+    out.append(digits, static_cast<std::size_t>(end - digits));
+}
+
 std::string NumberText(long long value) {
-    std::string text = std::to_string(value);
-    // The blank stands where a minus sign would; built in place, because `" " + text` trips a
-    // false -Wrestrict in GCC 12 at -O3.
-    if (value >= 0) text.insert(text.begin(), ' ');
+    std::string text;
+    appendNumberText(text, value);
     return text;
 }
 
-std::string RatingWord(int value) {
+namespace {
+
+std::string_view ratingWord(int value) {
     if (value >= 100) return "Outstanding";
     if (value >= 76) return "Superb";
     if (value >= 56) return "Excellent";
@@ -74,18 +86,43 @@ std::string RatingWord(int value) {
     return "Poor";
 }
 
-std::string SkillWord(int value, Skill field) {
+// The name field up to its first NUL, as it stands in the record.
+std::string_view memberName(const CrewRecord& record) {
+    const std::string_view field =
+        std::string_view(record).substr(std::min(NameAt, record.size()), NameLength);
+    return field.substr(0, field.find('\0'));
+}
+
+}  // namespace
+
+std::string RatingWord(int value) {
+    return std::string(ratingWord(value));
+}
+
+std::string_view skillWord(int value, Skill field) {
     const bool needsQualification = field == Skill::Piloting || field == Skill::Bombing;
-    return needsQualification && value < 50 ? "Unqualified" : RatingWord(value);
+    return needsQualification && value < 50 ? "Unqualified" : ratingWord(value);
+}
+
+std::string SkillWord(int value, Skill field) {
+    return std::string(skillWord(value, field));
+}
+
+void appendSkillText(std::string& out, int value, Skill field) {
+    appendNumberText(out, value);
+    out.append(" - ");
+    out.append(skillWord(value, field));
 }
 
 std::string SkillText(int value, Skill field) {
-    return NumberText(value) + " - " + SkillWord(value, field);
+    std::string text;
+    appendSkillText(text, value, field);
+    return text;
 }
 
 std::string MemberName(const CrewRecord& record) {
-    const std::string name = Name(record);
-    return name.substr(0, name.find('\0'));
+    // A record cut short reads its missing name bytes as NUL, so the name ends where it does.
+    return std::string(memberName(record));
 }
 
 std::string rankText(int rank, const FixedTables& t) {
@@ -95,22 +132,48 @@ std::string rankText(int rank, const FixedTables& t) {
     return "Rank" + NumberText(rank);
 }
 
+void appendRankAndName(std::string& out, const CrewRecord& record, const FixedTables& t) {
+    const int rank = Rank(record);
+    if (static_cast<std::size_t>(rank) < t.RankNames.size()) {
+        out.append(t.RankNames[static_cast<std::size_t>(rank)]);
+    } else {
+        out.append("Rank");
+        appendNumberText(out, rank);
+    }
+    out.push_back(' ');
+    out.append(memberName(record));
+}
+
 std::string RankAndName(const CrewRecord& record, const FixedTables& t) {
-    return rankText(Rank(record), t) + " " + MemberName(record);
+    std::string text;
+    appendRankAndName(text, record, t);
+    return text;
+}
+
+std::size_t medalNames(const CrewRecord& record, const FixedTables& t,
+                       std::array<std::string_view, 8>& names) {
+    const int medals = Medals(record);
+    // The byte is read as two hex digits, each spelled out by NibbleBits, so that the pattern's
+    // first character is the bit of value 128.
+    std::array<char, 8> bits{};
+    std::size_t length = 0;
+    for (const std::string* nibble : {&t.NibbleBits[static_cast<std::size_t>(medals >> 4)],
+                                      &t.NibbleBits[static_cast<std::size_t>(medals & 0x0F)]}) {
+        for (const char bit : *nibble)
+            if (length < bits.size()) bits[length++] = bit;
+    }
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < length && i < t.MedalNames.size(); ++i) {
+        if (bits[i] == '1') names[count++] = t.MedalNames[i];
+    }
+    return count;
 }
 
 std::vector<std::string> MedalList(const CrewRecord& record, const FixedTables& t) {
-    const int medals = Medals(record);
-    if (medals == 0) return {"None"};
-    // The byte is read as two hex digits, each spelled out by NibbleBits, so that the pattern's
-    // first character is the bit of value 128.
-    const std::string bits = t.NibbleBits[static_cast<std::size_t>(medals >> 4)] +
-                             t.NibbleBits[static_cast<std::size_t>(medals & 0x0F)];
-    std::vector<std::string> list;
-    for (std::size_t i = 0; i < bits.size() && i < t.MedalNames.size(); ++i) {
-        if (bits[i] == '1') list.push_back(t.MedalNames[i]);
-    }
-    return list;
+    if (Medals(record) == 0) return {"None"};
+    std::array<std::string_view, 8> names;
+    const std::size_t count = medalNames(record, t, names);
+    return {names.begin(), names.begin() + static_cast<std::ptrdiff_t>(count)};
 }
 
 std::string positionName(int position, const FixedTables& t) {

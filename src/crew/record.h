@@ -3,7 +3,10 @@
 // entry, the short twentieth slot) reads its missing bytes as 0, and every byte value has a text.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "crew/tables.h"
@@ -34,6 +37,7 @@ std::string NumberText(long long value);
 std::string RatingWord(int value);
 // The word for a score: "Unqualified" for piloting and bombing below 50, else RatingWord.
 std::string SkillWord(int value, Skill field);
+std::string_view skillWord(int value, Skill field);  // the same word, as a constant text
 // " 75 - Excellent"; piloting and bombing below 50 read "Unqualified".
 std::string SkillText(int value, Skill field);
 
@@ -45,6 +49,15 @@ std::string RankAndName(const CrewRecord& record, const FixedTables& t);
 // One text per set medal bit, highest bit first; "None" for no medals. The top bit gives the
 // empty entry of MedalNames, shown as an empty line.
 std::vector<std::string> MedalList(const CrewRecord& record, const FixedTables& t);
+
+// The same texts appended to `out`, for a report that makes many of them in one buffer.
+void appendNumberText(std::string& out, long long value);
+void appendSkillText(std::string& out, int value, Skill field);
+void appendRankAndName(std::string& out, const CrewRecord& record, const FixedTables& t);
+// The names MedalList gives for a record with medals (the top bit's empty one included), as
+// views into `t`, in `names`: their number.
+std::size_t medalNames(const CrewRecord& record, const FixedTables& t,
+                       std::array<std::string_view, 8>& names);
 
 // The title of position 1..10; empty for any other number.
 std::string positionName(int position, const FixedTables& t);

@@ -72,41 +72,71 @@ LoadResult loadSaveImage(const SaveImage& image, CrewTable& table) {
     return {.bomberName = BomberName(image), .failure = {}};
 }
 
-LoadResult LoadSaveFile(const std::string& directory, const std::string& fileName,
-                        CrewTable& table) {
-    const auto fail = [](std::string text) {
-        return LoadResult{.bomberName = std::nullopt, .failure = std::move(text)};
-    };
+namespace {
 
-    const std::string path = sys::resolveName(directory, fileName);
-    // Non-blocking so that a FIFO or device named like a save file cannot hang the program
-    // before fstat turns it away.
-    int raw = -1;
+// Opens `path` for reading: without blocking for the file dialog's names, so that a FIFO or
+// device named like a save file cannot hang the program before fstat turns it away.
+int openForReading(const std::string& path, bool blocking) {
+    const int flags = O_RDONLY | O_CLOEXEC | (blocking ? 0 : O_NONBLOCK);
+    int fd = -1;
     do {
-        raw = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    } while (raw < 0 && errno == EINTR);
-    if (raw < 0) return fail(errnoText(errno));
-    const FileDescriptor file(raw);
+        fd = ::open(path.c_str(), flags);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
 
-    struct stat info {};
-    if (::fstat(file.get(), &info) != 0) return fail(errnoText(errno));
-    if (!S_ISREG(info.st_mode) || info.st_size != static_cast<off_t>(SaveImageSize)) {
-        return fail(NotASaveFileText);
-    }
-
-    SaveImage image(SaveImageSize, '\0');
+// Reads up to `image.size()` bytes, to the end of the file; the bytes got, or -1 with errno.
+ssize_t readUpTo(int fd, SaveImage& image) {
     std::size_t got = 0;
     while (got < image.size()) {
-        const ssize_t n = ::read(file.get(), image.data() + got, image.size() - got);
+        const ssize_t n = ::read(fd, image.data() + got, image.size() - got);
         if (n < 0) {
             if (errno == EINTR || errno == EAGAIN) continue;
-            return fail(errnoText(errno));
+            return -1;
         }
-        if (n == 0) break;  // the file shrank after fstat
+        if (n == 0) break;  // the end, or a file that shrank after fstat
         got += static_cast<std::size_t>(n);
     }
-    image.resize(got);
+    return static_cast<ssize_t>(got);
+}
+
+LoadResult failure(std::string text) {
+    return LoadResult{.bomberName = std::nullopt, .failure = std::move(text)};
+}
+
+// The load of an open file: a regular file by its length first, anything else, when `streams`
+// allows, by what it gives up to one byte more than a save holds.
+LoadResult loadOpened(const FileDescriptor& file, bool streams, CrewTable& table) {
+    struct stat info {};
+    if (::fstat(file.get(), &info) != 0) return failure(errnoText(errno));
+    const bool regular = S_ISREG(info.st_mode);
+    if (S_ISDIR(info.st_mode) && streams) return failure(IsADirectoryText);
+    if (regular && info.st_size != static_cast<off_t>(SaveImageSize)) {
+        return failure(NotASaveFileText);
+    }
+    if (!regular && (!streams || S_ISDIR(info.st_mode))) return failure(NotASaveFileText);
+    SaveImage image(regular ? SaveImageSize : SaveImageSize + 1, '\0');
+    const ssize_t got = readUpTo(file.get(), image);
+    if (got < 0) return failure(errnoText(errno));
+    image.resize(static_cast<std::size_t>(got));
     return loadSaveImage(image, table);
+}
+
+}  // namespace
+
+LoadResult LoadSaveFile(const std::string& directory, const std::string& fileName,
+                        CrewTable& table) {
+    const std::string path = sys::resolveName(directory, fileName);
+    const int raw = openForReading(path, false);
+    if (raw < 0) return failure(errnoText(errno));
+    return loadOpened(FileDescriptor(raw), false, table);
+}
+
+LoadResult loadSaveFileAsNamed(const std::string& path, CrewTable& table) {
+    // Blocking: a pipe's writer may not have written yet, and the reader waits as cat does.
+    const int raw = openForReading(path, true);
+    if (raw < 0) return failure(errnoText(errno));
+    return loadOpened(FileDescriptor(raw), true, table);
 }
 
 }  // namespace crew

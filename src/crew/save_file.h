@@ -18,6 +18,7 @@ inline constexpr std::string_view SaveSignature = "Z38CData";
 inline constexpr std::size_t BomberNameLength = 16;
 
 inline constexpr const char* NotASaveFileText = "Not a Z38 Save File!";
+inline constexpr const char* IsADirectoryText = "is a directory, not a save file";
 
 // The 16 bytes of the bomber's name, fill bytes included; missing bytes read as NUL.
 std::string BomberName(const SaveImage& image);
@@ -43,5 +44,12 @@ LoadResult loadSaveImage(const SaveImage& image, CrewTable& table);
 // file.
 LoadResult LoadSaveFile(const std::string& directory, const std::string& fileName,
                         CrewTable& table);
+
+// Loads the file named exactly `path` (a command line's FILE, which the shell has matched
+// already) into `table`. A regular file is judged as LoadSaveFile judges it; anything else that
+// can be read (a pipe, /dev/stdin, a shell's <(...)) is read to its end, never more than one
+// byte past a save's size, and judged by the bytes read, with the same texts. A directory is
+// IsADirectoryText.
+LoadResult loadSaveFileAsNamed(const std::string& path, CrewTable& table);
 
 }  // namespace crew

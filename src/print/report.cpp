@@ -1,5 +1,6 @@
 #include "print/report.h"
 
+#include <array>
 #include <cstddef>
 #include <exception>
 #include <memory>
@@ -86,28 +87,37 @@ void writeMemberReport(const ReportInput& input, sys::PrintJob& job, int positio
     const crew::FixedTables& tables = input.tables;
 
     job.checkReady();
-    const std::string indent = tabTo(10);
-    std::string text;  // one buffer for every labelled line of the report
-    auto line = [&](std::string_view label, const std::string& value) {
-        text.assign(indent).append(label).append(value);
-        job.writeLine(text);
+    // One buffer for every line of the report, each made in it in place: the tab to column 10
+    // and the label, then the value.
+    constexpr std::string_view indent = "         ";
+    std::string text;
+    text.reserve(96);
+    const auto labelled = [&](std::string_view label) -> std::string& {
+        return text.assign(indent).append(label);
     };
     for (int i = 0; i < 3; ++i)
         job.writeLine("");
-    line("      RANK/NAME: ", crew::RankAndName(record, tables));
-    line("ASSIGNED ", input.bomberLine);
-    line("       POSITION: ", crew::positionName(position, tables));
-    line(StatusLabel, shown.reportStatus);
-    line(MissionsLabel, crew::NumberText(crew::Missions(record)));
-    for (const ReportedSkill& skill : ReportedSkills)
-        line(skill.label, crew::SkillText(crew::score(record, skill.field), skill.field));
+    crew::appendRankAndName(labelled("      RANK/NAME: "), record, tables);
+    job.writeLine(text);
+    job.writeLine(labelled("ASSIGNED ").append(input.bomberLine));
+    job.writeLine(labelled("       POSITION: ").append(crew::positionName(position, tables)));
+    job.writeLine(labelled(StatusLabel).append(shown.reportStatus));
+    crew::appendNumberText(labelled(MissionsLabel), crew::Missions(record));
+    job.writeLine(text);
+    for (const ReportedSkill& skill : ReportedSkills) {
+        const int value = crew::score(record, skill.field);
+        crew::appendSkillText(labelled(skill.label), value, skill.field);
+        job.writeLine(text);
+    }
     job.writeLine("");
-    line("         MEDALS:", "");
+    job.writeLine(labelled("         MEDALS:"));
     if (crew::Medals(record) == 0) {
-        job.writeLine(tabTo(13) + "None");
+        job.writeLine(text.assign(12, ' ').append("None"));
     } else {
-        for (const std::string& medal : crew::MedalList(record, tables))
-            job.writeLine(tabTo(18) + medal);
+        std::array<std::string_view, 8> medals;
+        const std::size_t count = crew::medalNames(record, tables, medals);
+        for (std::size_t i = 0; i < count; ++i)
+            job.writeLine(text.assign(17, ' ').append(medals[i]));
     }
     if (input.pageBreak && input.pageBreak()) job.formFeed();
 }

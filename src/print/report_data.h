@@ -37,9 +37,10 @@ MemberData memberData(const crew::CrewTable& table, const crew::FixedTables& tab
 
 // The members a report in `viewMode` shows, in position order: every position in the crew view
 // (the member, or his replacement while he is in hospital), the members in hospital in the
-// hospital view.
-std::vector<MemberData> reportMembers(const crew::CrewTable& table, const crew::FixedTables& tables,
-                                      int viewMode);
+// hospital view. They replace what `members` held, in the room it has: a caller that keeps
+// the vector from one save to the next makes its texts without allocating anew.
+void reportMembers(const crew::CrewTable& table, const crew::FixedTables& tables, int viewMode,
+                   std::vector<MemberData>& members);
 
 // Report text (code page 437 bytes, as the save file holds them) as UTF-8, as the text report
 // prints it.

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "crew/bomber_line.h"
 #include "crew/save_file.h"
 #include "filedlg/file_open.h"
 #include "filedlg/get_file.h"
@@ -59,7 +60,7 @@ void MainMenu::openSaveFile(const std::string& dir, const std::string& fileName)
         app().msgBox(loaded.failure, forms::msgbox::OkOnly, "Open Error");
         return;
     }
-    setCaption("BOMBER: " + text::fromCp437(*loaded.bomberName));
+    setCaption(text::fromCp437(crew::bomberCaption(*loaded.bomberName)));
     savedFile_ = fileName;
     mnuView.setEnabled(true);
 }

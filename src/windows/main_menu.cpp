@@ -1,5 +1,6 @@
 #include "windows/main_menu.h"
 
+#include "crew/bomber_line.h"
 #include "forms/application.h"
 #include "print/report.h"
 #include "text/cp437.h"
@@ -16,8 +17,7 @@ void MainMenu::design() {
 }
 
 std::string MainMenu::bomberLine() const {
-    const std::string& text = caption();
-    return text::toCp437(std::string_view(text).substr(0, text.find('\0')));
+    return std::string(crew::bomberLine(text::toCp437(caption())));
 }
 
 void MainMenu::mnuPageBreak_Click() {

@@ -66,7 +66,7 @@ TEST(ManualExamples, TheJsonMemberIsTheProgramsOwnWithItsKeysInOrder) {
 
 TEST(ManualExamples, TheCsvRowsAreTheProgramsOwn) {
     const std::string shown =
-        exampleAfter(readText(kSource / "docs/z38.1"), "its first seven\ncolumns:");
+        exampleAfter(readText(kSource / "docs/z38.1"), "Five of its columns:");
     ASSERT_TRUE(shown.starts_with("$ ")) << shown;
     const std::size_t commandEnd = shown.find('\n');
     const std::string command = shown.substr(2, commandEnd - 2);

@@ -183,6 +183,13 @@ TEST_F(CommandLine, FaultsSayWhatOnOneLineWithTheirStatus) {
         {{"--report", "all", "--print", "all", "TEASPOON.BSG"},
          2,
          "z38: --report and --print do not go together; try --help\n"},
+        // A second WHAT is refused, not taken in place of the first.
+        {{"--report", "all", "--report", "active", "TEASPOON.BSG"},
+         2,
+         "z38: --report is given twice; try --help\n"},
+        {{"--print", "all", "--print=hospital", "TEASPOON.BSG"},
+         2,
+         "z38: --print is given twice; try --help\n"},
         // Options are read as getopt_long reads them, and faulted in the C library's words.
         {{"--reports", "all"}, 2, "z38: unrecognized option '--reports'; try --help\n"},
         {{"-x"}, 2, "z38: invalid option -- 'x'; try --help\n"},
@@ -195,10 +202,10 @@ TEST_F(CommandLine, FaultsSayWhatOnOneLineWithTheirStatus) {
         {{"--rep", "all", "--", "--odd.BSG"}, 1, "z38: --odd.BSG: File not found\n"},
         {{"--report", "all", "--format"},
          2,
-         "z38: --format needs FORMAT: text, raw, json or csv; try --help\n"},
+         "z38: --format needs FORMAT: text, raw, json, csv or xlsx; try --help\n"},
         {{"--report", "all", "--format", "xml", "TEASPOON.BSG"},
          2,
-         "z38: unknown format \"xml\" (text, raw, json or csv); try --help\n"},
+         "z38: unknown format \"xml\" (text, raw, json, csv or xlsx); try --help\n"},
         {{"--print", "all", "--format", "json", "TEASPOON.BSG"},
          2,
          "z38: --format goes with --report only; try --help\n"},
@@ -206,6 +213,9 @@ TEST_F(CommandLine, FaultsSayWhatOnOneLineWithTheirStatus) {
          2,
          "z38: --raw and --format csv do not go together; try --help\n"},
         {{"--report", "all", "--page-break", "--format", "json", "TEASPOON.BSG"},
+         2,
+         "z38: --page-break goes with --format text or raw; try --help\n"},
+        {{"--report", "all", "--format", "xlsx", "--page-break", "TEASPOON.BSG"},
          2,
          "z38: --page-break goes with --format text or raw; try --help\n"},
         // A name too long for any file system keeps the reason on its line.
@@ -289,6 +299,18 @@ TEST_F(PrintCommandLine, SendsOneJobPerFileAndGoesOnPastABadOne) {
     ASSERT_EQ(jobs.size(), before + 2);
     EXPECT_EQ(jobs[before], menuBytes(dir_.path() / "TEASPOON.BSG", print::printActive, false));
     EXPECT_EQ(jobs[before + 1], menuBytes(dir_.path() / "PRAIRIE.BSG", print::printActive, false));
+}
+
+// The first fault's status stands when a later file meets another: a script that tests for 1
+// learns of the missing file, not only of the printer.
+TEST_F(PrintCommandLine, TheFirstFaultDecidesTheStatus) {
+    const Detached ran =
+        print({"--print", "active", "NOPE.BSG", "TEASPOON.BSG"}, PrivateCupsd::disabledQueue);
+    EXPECT_EQ(ran.status, 1);
+    EXPECT_EQ(ran.err,
+              "z38: NOPE.BSG: File not found\n"
+              "z38: Printer is not online! (disabled: stopped, Paused; `cupsenable disabled` "
+              "starts it)\n");
 }
 
 TEST_F(PrintCommandLine, EmptyHospitalIsNoSheetOnADesktopPrinter) {

@@ -3,10 +3,17 @@
 // parser and by an RFC 4180 reader of the test's own.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstddef>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -69,8 +76,8 @@ TEST_F(ReportFormats, SeveralFilesAreReportedInTurnEachFromANewPage) {
     }
     // The header row comes once, before the first file that gave rows.
     const std::string header =
-        "file,section,position,title,status,rank,name,missions,missions_left,morale,health,"
-        "medical,navigation,piloting,bombing,gunnery,medals\r\n";
+        "file,bomber,section,position,title,status,rank,name,missions,missions_left,morale,"
+        "health,medical,navigation,piloting,bombing,gunnery,medals\r\n";
     const std::string teaspoon = run({"--report", "all", "--format=csv", "TEASPOON.BSG"}).out;
     const std::string prairie = run({"--report", "all", "--format=csv", "PRAIRIE.BSG"}).out;
     ASSERT_TRUE(teaspoon.starts_with(header));
@@ -195,6 +202,14 @@ void expectSameBytes(const std::string& image, const Json& m) {
     EXPECT_EQ(own[0] != 0 && own[38] != 0, m["status"] != "Active");
 }
 
+// A text as the CSV holds it: with an apostrophe before it where a spreadsheet would take it
+// for a formula.
+std::string guarded(const std::string& text) {
+    const bool formula =
+        !text.empty() && std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos;
+    return formula ? "'" + text : text;
+}
+
 // RFC 4180 records: quoted fields with doubled quotes, CR LF between records.
 std::vector<std::vector<std::string>> readCsv(const std::string& text) {
     std::vector<std::vector<std::string>> rows(1, std::vector<std::string>(1));
@@ -232,8 +247,8 @@ TEST_F(ReportFormats, JsonAndCsvSayWhatTheTextReportAndTheBytesSay) {
     const std::vector<std::vector<std::string>> rows = readCsv(csv.out);
     ASSERT_FALSE(rows.empty());
     EXPECT_EQ(rows.front(), (std::vector<std::string>{
-                                "file", "section", "position", "title", "status", "rank", "name",
-                                "missions", "missions_left", "morale", "health", "medical",
+                                "file", "bomber", "section", "position", "title", "status", "rank",
+                                "name", "missions", "missions_left", "morale", "health", "medical",
                                 "navigation", "piloting", "bombing", "gunnery", "medals"}));
     std::size_t row = 1;
 
@@ -266,13 +281,14 @@ TEST_F(ReportFormats, JsonAndCsvSayWhatTheTextReportAndTheBytesSay) {
                 expectSameMember(report, at, m, hospital);
                 expectSameBytes(image, m);
                 ASSERT_LT(row, rows.size());
-                std::vector<std::string> expected = {file,
+                std::vector<std::string> expected = {guarded(file),
+                                                     guarded(doc["bomber"].get<std::string>()),
                                                      section,
                                                      std::to_string(position),
                                                      m["title"].get<std::string>(),
                                                      m["status"].get<std::string>(),
                                                      m["rank"].get<std::string>(),
-                                                     m["name"].get<std::string>(),
+                                                     guarded(m["name"].get<std::string>()),
                                                      std::to_string(m["missions"].get<int>()),
                                                      std::to_string(m["missions_left"].get<int>())};
                 for (const char* skill : {"morale", "health", "medical", "navigation", "piloting",
@@ -330,6 +346,108 @@ TEST_F(ReportFormats, JsonAndCsvSayWhatTheTextReportAndTheBytesSay) {
         Json::parse(run({"--report", "hospital", "--format", "json", "TEASPOON.BSG"}).out);
     EXPECT_FALSE(wounded.contains("crew"));
     EXPECT_EQ(wounded["hospital"].size(), 3U);
+}
+
+// What openpyxl (python3-openpyxl) reads in a workbook, as JSON: each row's cells as
+// [type, value], the frozen cell, the filter's range, the columns' widths and the sheets; or
+// {"missing": ...} without openpyxl.
+Json readWorkbook(const fs::path& file) {
+    const fs::path script = file.parent_path() / "read_workbook.py";
+    const fs::path read = file.parent_path() / "read.json";
+    std::ofstream(script) << R"(import json, sys
+try:
+    import openpyxl
+except ImportError as e:
+    print(json.dumps({"missing": str(e)}))
+    sys.exit(0)
+book = openpyxl.load_workbook(sys.argv[1])
+sheet = book.active
+print(json.dumps({
+    "sheets": book.sheetnames,
+    "rows": [[[c.data_type, c.value] for c in row] for row in sheet.iter_rows()],
+    "frozen": sheet.freeze_panes,
+    "filter": sheet.auto_filter.ref,
+    "widths": {k: d.width for k, d in sheet.column_dimensions.items()},
+}))
+)";
+    std::string python = "/usr/bin/python3";
+    std::string scriptName = script.string();
+    std::string fileName = file.string();
+    std::vector<char*> argv = {python.data(), scriptName.data(), fileName.data(), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, read.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    pid_t pid = -1;
+    const int failed = posix_spawn(&pid, python.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (failed != 0) return Json{{"missing", "no /usr/bin/python3"}};
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return Json{{"unread", status}};
+    return Json::parse(readFile(read));
+}
+
+TEST_F(ReportFormats, TheWorkbookHoldsTheCsvsRowsAsTextAndNumbers) {
+    std::vector<std::string> files = writeEverySave(dir_.path());
+    files.emplace_back("TEASPOON.BSG");
+    const Detached csv = run(with({"--report", "all", "--format", "csv"}, files));
+    const Detached xlsx = run(with({"--report", "all", "--format", "xlsx"}, files));
+    ASSERT_EQ(xlsx.status, 0) << xlsx.err;
+    EXPECT_EQ(xlsx.err, "");
+    const fs::path book = dir_.path() / "crew.xlsx";
+    std::ofstream(book, std::ios::binary) << xlsx.out;
+    const std::optional<Json> read = readWorkbook(book);
+    if (read->contains("missing")) {
+        GTEST_SKIP() << "no openpyxl to read the workbook (Debian package python3-openpyxl): "
+                     << read->dump();
+    }
+    ASSERT_FALSE(read->contains("unread")) << "openpyxl could not read it";
+    EXPECT_EQ((*read)["sheets"], Json::array({"Crew"}));
+    EXPECT_EQ((*read)["frozen"], "A2");
+
+    const std::vector<std::vector<std::string>> rows = readCsv(csv.out);
+    const Json& cells = (*read)["rows"];
+    ASSERT_EQ(cells.size(), rows.size()) << "one sheet row per CSV row";
+    EXPECT_EQ((*read)["filter"], "A1:R" + std::to_string(rows.size()));
+    std::vector<std::size_t> widest(rows.front().size(), 0);
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        ASSERT_EQ(cells[r].size(), rows[r].size()) << "row " << r;
+        for (std::size_t c = 0; c < rows[r].size(); ++c) {
+            SCOPED_TRACE("row " + std::to_string(r) + ", column " + rows.front()[c]);
+            const Json& cell = cells[r][c];
+            // A number column holds numbers below its header; every other cell is text, the
+            // CSV's without the apostrophe that guards it there. No cell is a formula.
+            const std::string& column = rows.front()[c];
+            const bool numbers =
+                r > 0 &&
+                (column == "position" || column.starts_with("missions") || column == "morale" ||
+                 column == "health" || column == "medical" || column == "navigation" ||
+                 column == "piloting" || column == "bombing" || column == "gunnery");
+            if (cell[1].is_null()) {
+                EXPECT_EQ(rows[r][c], "") << "an empty cell";
+            } else if (numbers) {
+                EXPECT_EQ(cell[0], "n");
+                EXPECT_TRUE(cell[1].is_number_integer()) << cell.dump();
+                EXPECT_EQ(cell[1].dump(), rows[r][c]);
+            } else {
+                ASSERT_EQ(cell[0], "s") << cell.dump();
+                const std::string text = cell[1].get<std::string>();
+                EXPECT_EQ(rows[r][c], guarded(text));
+                const auto characters = static_cast<std::size_t>(std::count_if(
+                    text.begin(), text.end(), [](char b) { return (b & 0xC0) != 0x80; }));
+                widest[c] = std::max(widest[c], characters);
+            }
+        }
+    }
+    // Each column is as wide as its longest text (or 60 characters), numbers' as their header.
+    for (std::size_t c = 0; c < widest.size(); ++c) {
+        const std::string letter(1, static_cast<char>('A' + c));
+        ASSERT_TRUE((*read)["widths"].contains(letter)) << letter;
+        EXPECT_GE((*read)["widths"][letter].get<double>(),
+                  static_cast<double>(std::min<std::size_t>(widest[c], 60)))
+            << letter;
+    }
 }
 
 }  // namespace
