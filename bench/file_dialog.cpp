@@ -36,7 +36,7 @@ struct CpuTime {
 
 struct Session {
     forms::HeadlessBackend backend;
-    sys::CapturePrinter printer;
+    printer::CapturePrinter printer;
     app::Program program;
     explicit Session(const std::string& dir) : program(backend, printer, dir) {
         if (!program.LoadDialogs()) throw std::runtime_error("dialogs did not load");

@@ -59,7 +59,7 @@ void pasteIntoFileName(benchmark::State& state, const std::string& dir) {
     for (auto _ : state) {
         state.PauseTiming();
         forms::HeadlessBackend backend;
-        sys::CapturePrinter printer;
+        printer::CapturePrinter printer;
         app::Program program(backend, printer, dir);
         if (!program.LoadDialogs()) throw std::runtime_error("dialogs did not load");
         std::string text;

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/report_formats.h"
-#include "print/changes.h"
+#include "reports/changes.h"
 
 namespace app {
 
@@ -13,7 +13,7 @@ namespace {
 
 // {"from": ..., "to": ..., "bomber": {"from": ..., "to": ...}, "crew": [...], "admitted": [...],
 // "discharged": [...], "hospital": [...]} and a line end; "bomber" only when it changed.
-std::string changesJson(const print::SaveChanges& changes, std::string_view from,
+std::string changesJson(const reports::SaveChanges& changes, std::string_view from,
                         std::string_view to) {
     std::string line = "{\"from\":" + jsonString(from) + ",\"to\":" + jsonString(to);
     if (changes.bomberChanged()) {
@@ -32,14 +32,14 @@ std::string changesJson(const print::SaveChanges& changes, std::string_view from
         }
         line += ']';
     };
-    list("crew", changes.crew, [&](const print::PositionChange& c) {
+    list("crew", changes.crew, [&](const reports::PositionChange& c) {
         line += "{\"position\":" + std::to_string(c.position) +
                 ",\"before\":" + memberJson(c.before) + ",\"after\":" + memberJson(c.after) + "}";
     });
-    const auto member = [&](const print::HospitalMove& m) { line += memberJson(m.member); };
+    const auto member = [&](const reports::HospitalMove& m) { line += memberJson(m.member); };
     list("admitted", changes.admitted, member);
     list("discharged", changes.discharged, member);
-    list("hospital", changes.hospital, [&](const print::HospitalStay& s) {
+    list("hospital", changes.hospital, [&](const reports::HospitalStay& s) {
         line += "{\"before\":" + memberJson(s.before) + ",\"after\":" + memberJson(s.after) + "}";
     });
     line += "}\n";
@@ -57,13 +57,13 @@ ShellOutcome ChangesReport::next(const std::string& file, std::string& out) {
     }
     if (last_) {
         const crew::FixedTables& tables = reportTables();
-        const print::SaveChanges changes = print::compareSaves(
+        const reports::SaveChanges changes = reports::compareSaves(
             {last_->crewTable, last_->bomber}, {save.crewTable, save.bomber}, tables);
         if (form_ == ChangesForm::Json) {
             out += changesJson(changes, lastFile_, file);
         } else {
             if (written_) out += '\n';
-            out += print::changesText(changes, lastFile_, file);
+            out += reports::changesText(changes, lastFile_, file);
             written_ = true;
         }
     }

@@ -65,7 +65,7 @@ struct FormatWord {
 };
 inline constexpr std::array<FormatWord, 5> FormatWords = {{
     {"text", ReportFormat::Text, textWriter, "", "\f\n", true, false},
-    {"raw", ReportFormat::Raw, rawWriter, "", sys::rawFormFeed, true, false},
+    {"raw", ReportFormat::Raw, rawWriter, "", printer::rawFormFeed, true, false},
     {"json", ReportFormat::Json, jsonWriter, "", "", false, false},
     {"csv", ReportFormat::Csv, csvWriter, csvHeader, "", false, false},
     {"xlsx", ReportFormat::Xlsx, xlsxWriter, "", "", false, true},

@@ -28,6 +28,7 @@
 #include "system/path.h"
 #include "term/terminal.h"
 #include "term/terminal_error.h"
+#include "text/printable.h"
 
 namespace {
 
@@ -124,7 +125,7 @@ int usage(const std::string& fault) {
 }
 
 std::string quoted(std::string_view text) {
-    return "\"" + term::printable(text) + "\"";
+    return "\"" + text::printable(text) + "\"";
 }
 
 int writeOut(std::string_view text) {
@@ -323,7 +324,7 @@ std::optional<std::string> read(std::span<char*> given, Arguments& args) {
             if (option != nullptr && option->takesValue) return needsValue(option->id);
             const std::string said =
                 libraryWords(argc, argv.data(), shortOptions.c_str(), longOptions.data());
-            return said.empty() ? std::string("unknown option") : term::printable(said, 256);
+            return said.empty() ? std::string("unknown option") : text::printable(said, 256);
         }
         if (option == nullptr) return "unknown option";
         if (auto fault = take(*option, optarg, args)) return fault;
@@ -399,7 +400,7 @@ void keepFirst(int& status, int fault) {
 
 // Each pair of saves is written once it is whole.
 int runChanges(const Arguments& args) {
-    sys::ignoreSigpipe();
+    printer::ignoreSigpipe();
     app::ChangesReport changes(formatOf(args) == app::ReportFormat::Json ? app::ChangesForm::Json
                                                                          : app::ChangesForm::Text);
     app::Output out(stdout, stderr);
@@ -416,7 +417,7 @@ int runChanges(const Arguments& args) {
 int runReport(const Arguments& args) {
     if (args.what == app::ChangesWord) return runChanges(args);
     // A reader that stops early shows as EPIPE on the write, not as a signal.
-    sys::ignoreSigpipe();
+    printer::ignoreSigpipe();
     return app::writeReports({.kind = reportNamed(args.what)->kind,  // checked already
                               .format = &formatWord(formatOf(args)),
                               .pageBreak = args.pageBreak,
@@ -438,9 +439,9 @@ void holdClosedOutput() {
 }
 
 int runPrint(const Arguments& args) {
-    sys::ignoreSigpipe();
+    printer::ignoreSigpipe();
     holdClosedOutput();
-    const auto printer = sys::makeSystemPrinter({.followJobs = !args.noWait});
+    const auto printer = printer::makeSystemPrinter({.followJobs = !args.noWait});
     app::Output out(stdout, stderr);
     bool outWorks = true;  // standard output's failure is told once, and the jobs still go
     int status = 0;
@@ -478,14 +479,14 @@ int runVersion(const Arguments& /*args*/) {
 int runScreen(const Arguments& args) {
     // Only the character set matters: it decides whether the screen is drawn in UTF-8.
     std::setlocale(LC_CTYPE, "");
-    sys::ignoreSigpipe();
+    printer::ignoreSigpipe();
     const std::string cwd = sys::currentDirectory();
     const std::string file = args.files.empty() ? std::string() : args.files.front();
     // With a save file named, the file dialog starts in its directory.
     const std::string startDirectory =
         file.empty() ? cwd : sys::parentOf(sys::normalizePath(file, cwd));
     try {
-        auto printer = sys::makeSystemPrinter();
+        auto printer = printer::makeSystemPrinter();
         term::Terminal terminal;
         app::Program program(terminal, *printer, startDirectory);
         program.startFile = file;
@@ -501,7 +502,7 @@ int runScreen(const Arguments& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    sys::unsetEmptyLpdest();
+    printer::unsetEmptyLpdest();
     Arguments args;
     const std::span<char*> given(argv + 1, static_cast<std::size_t>(argc > 0 ? argc - 1 : 0));
     if (const auto fault = read(given, args)) return usage(*fault);

@@ -2,11 +2,11 @@
 
 #include "app/shell_reports.h"
 #include "forms/settings.h"
-#include "term/terminal_error.h"
+#include "text/printable.h"
 
 namespace app {
 
-Program::Program(forms::Backend& backend, sys::Printer& printer_, std::string startDirectory_)
+Program::Program(forms::Backend& backend, printer::Printer& printer_, std::string startDirectory_)
     : app(backend),
       tables(crew::fillTables()),
       printer(printer_),
@@ -38,7 +38,7 @@ Program::Program(forms::Backend& backend, sys::Printer& printer_, std::string st
 
 Program::~Program() = default;
 
-print::ReportInput Program::reportInput() {
+reports::ReportInput Program::reportInput() {
     return {.crewTable = crewTable,
             .tables = tables,
             .bomberLine = frmMainMenu.bomberLine(),
@@ -51,7 +51,7 @@ print::ReportInput Program::reportInput() {
 
 void Program::notePrint() {
     const std::string note =
-        printLog.note([](std::string_view text) { return term::printable(text, 256); });
+        printLog.note([](std::string_view text) { return text::printable(text, 256); });
     printLog.clear();
     if (!note.empty()) app.backend().note(note);
 }

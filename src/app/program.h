@@ -11,9 +11,9 @@
 #include "crew/tables.h"
 #include "filedlg/get_file.h"
 #include "forms/application.h"
-#include "print/report.h"
 #include "printer/print_log.h"
 #include "printer/printer.h"
+#include "reports/report.h"
 #include "windows/about.h"
 #include "windows/crew_stat.h"
 #include "windows/hospital.h"
@@ -26,7 +26,7 @@ class Program {
 public:
     // `startDirectory` is where the file dialog opens first: the directory the program was
     // started in.
-    Program(forms::Backend& backend, sys::Printer& printer, std::string startDirectory);
+    Program(forms::Backend& backend, printer::Printer& printer, std::string startDirectory);
     ~Program();
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
@@ -54,7 +54,7 @@ public:
 
     // What a report is made from, read from the main window now: the bomber's name lives in its
     // caption and the page-break setting in its Page Break check mark.
-    print::ReportInput reportInput();
+    reports::ReportInput reportInput();
     // Once a print is over: where it went, or why not, on the row below the screen.
     void notePrint();
 
@@ -62,11 +62,11 @@ public:
     const crew::FixedTables tables;
     crew::CrewTable crewTable;
     windows::HospitalRows hospitalRows;
-    sys::Printer& printer;
+    printer::Printer& printer;
     // Every print goes through it, so that the row below the screen can say where the last one
     // went or why it could not go.
-    sys::PrintLog printLog{printer};
-    const print::Messages messages;
+    printer::PrintLog printLog{printer};
+    const reports::Messages messages;
     const std::string startDirectory;
     bool DialogsLoaded = false;
 

@@ -81,16 +81,16 @@ void appendJsonNumber(std::string& out, int value) {
 // `{"morale":80,...}`: one value of each score, under its key, in the report's order.
 template <class Value>
 void appendSkills(std::string& out, const Value& value) {
-    for (std::size_t i = 0; i < print::ReportedSkills.size(); ++i) {
+    for (std::size_t i = 0; i < reports::ReportedSkills.size(); ++i) {
         out.append(i == 0 ? "{\"" : ",\"");
-        out.append(print::ReportedSkills[i].key);
+        out.append(reports::ReportedSkills[i].key);
         out.append("\":");
         value(i);
     }
     out.push_back('}');
 }
 
-void memberJson(std::string& out, const print::MemberData& m) {
+void memberJson(std::string& out, const reports::MemberData& m) {
     out.append("{\"position\":");
     appendJsonNumber(out, m.position);
     out.append(",\"title\":");
@@ -123,7 +123,7 @@ void memberJson(std::string& out, const print::MemberData& m) {
 
 // `,"crew":[...]`; nothing for a section not asked for.
 void sectionJson(std::string& out, std::string_view key,
-                 const std::vector<print::MemberData>* members) {
+                 const std::vector<reports::MemberData>* members) {
     if (members == nullptr) return;
     out.append(",\"");
     out.append(key);
@@ -176,14 +176,14 @@ void appendNumber(std::string& out, int value) {
 }
 
 void sectionRows(const SaveReport& report, std::string_view file, std::string_view section,
-                 const std::vector<print::MemberData>& members,
+                 const std::vector<reports::MemberData>& members,
                  const std::function<void(std::span<const Cell>)>& row) {
     std::string medals;
     std::array<Cell, Columns.size()> cells{};
     cells[0].text = file;
     cells[1].text = report.bomber;
     cells[2].text = section;
-    for (const print::MemberData& m : members) {
+    for (const reports::MemberData& m : members) {
         cells[3].number = m.position;
         cells[4].text = m.title;
         cells[5].text = m.status;
@@ -236,7 +236,7 @@ void appendCsvRows(const SaveReport& report, std::string& out) {
     });
 }
 
-std::string memberJson(const print::MemberData& member) {
+std::string memberJson(const reports::MemberData& member) {
     std::string text;
     memberJson(text, member);
     return text;

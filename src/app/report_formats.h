@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "print/report_data.h"
+#include "reports/report_data.h"
 
 namespace app {
 
@@ -19,8 +19,8 @@ namespace app {
 struct SaveReport {
     std::string file;    // the name as given on the command line
     std::string bomber;  // the bomber's name as the report's ASSIGNED line shows it
-    const std::vector<print::MemberData>* crew = nullptr;      // null: not asked for
-    const std::vector<print::MemberData>* hospital = nullptr;  // null: not asked for
+    const std::vector<reports::MemberData>* crew = nullptr;      // null: not asked for
+    const std::vector<reports::MemberData>* hospital = nullptr;  // null: not asked for
 };
 
 // {"file": ..., "bomber": ..., "crew": [...], "hospital": [...]} and a line end; a section not
@@ -28,7 +28,7 @@ struct SaveReport {
 void appendJsonLine(const SaveReport& report, std::string& out);
 
 // One member's object as jsonLine writes it, for other documents that hold members.
-std::string memberJson(const print::MemberData& member);
+std::string memberJson(const reports::MemberData& member);
 // A JSON string as jsonLine writes the file name: U+FFFD for each byte that is not UTF-8.
 std::string jsonString(std::string_view text);
 

@@ -5,8 +5,8 @@
 #include "app/report_formats.h"
 #include "crew/bomber_line.h"
 #include "crew/crew_table.h"
-#include "print/report_data.h"
 #include "printer/text_printer.h"
+#include "reports/report_data.h"
 
 namespace app {
 
@@ -15,16 +15,16 @@ namespace {
 // The report the menu prints, on a printer that keeps its text.
 class PaperWriter : public ReportWriter {
 public:
-    explicit PaperWriter(sys::TextPrinter::Form form) : form_(form) {}
+    explicit PaperWriter(printer::TextPrinter::Form form) : form_(form) {}
 
     void add(const ShellReport& request, const LoadedSave& save, std::string& out) override {
-        sys::TextPrinter printer(form_);
+        printer::TextPrinter printer(form_);
         printLoaded(request, save, printer);  // a printer of text cannot fail
         out.append(printer.text());
     }
 
 private:
-    sys::TextPrinter::Form form_;
+    printer::TextPrinter::Form form_;
 };
 
 // The members of one save as data, in the sections its WHAT asks for.
@@ -39,34 +39,34 @@ public:
 
 private:
     Append append_;
-    std::vector<print::MemberData> crew_;
-    std::vector<print::MemberData> hospital_;
+    std::vector<reports::MemberData> crew_;
+    std::vector<reports::MemberData> hospital_;
 };
 
 }  // namespace
 
 SaveReport dataReport(const ShellReport& request, const LoadedSave& save,
-                      std::vector<print::MemberData>& crewMembers,
-                      std::vector<print::MemberData>& hospitalMembers) {
+                      std::vector<reports::MemberData>& crewMembers,
+                      std::vector<reports::MemberData>& hospitalMembers) {
     const crew::FixedTables& tables = reportTables();
     SaveReport report{.file = request.file,
-                      .bomber = print::reportText(crew::bomberShownName(save.bomberName))};
+                      .bomber = reports::reportText(crew::bomberShownName(save.bomberName))};
     if (request.kind != ReportKind::Hospital) {
-        print::reportMembers(save.crewTable, tables, crew::CrewView, crewMembers);
+        reports::reportMembers(save.crewTable, tables, crew::CrewView, crewMembers);
         report.crew = &crewMembers;
     }
     if (request.kind != ReportKind::Active) {
-        print::reportMembers(save.crewTable, tables, crew::HospitalView, hospitalMembers);
+        reports::reportMembers(save.crewTable, tables, crew::HospitalView, hospitalMembers);
         report.hospital = &hospitalMembers;
     }
     return report;
 }
 
 std::unique_ptr<ReportWriter> textWriter() {
-    return std::make_unique<PaperWriter>(sys::TextPrinter::Form::Utf8);
+    return std::make_unique<PaperWriter>(printer::TextPrinter::Form::Utf8);
 }
 std::unique_ptr<ReportWriter> rawWriter() {
-    return std::make_unique<PaperWriter>(sys::TextPrinter::Form::LinePrinter);
+    return std::make_unique<PaperWriter>(printer::TextPrinter::Form::LinePrinter);
 }
 std::unique_ptr<ReportWriter> jsonWriter() {
     return std::make_unique<DataWriter>(appendJsonLine);

@@ -9,7 +9,7 @@
 
 #include "app/report_formats.h"
 #include "app/shell_reports.h"
-#include "print/report_data.h"
+#include "reports/report_data.h"
 
 namespace app {
 
@@ -32,8 +32,8 @@ public:
 // The members of a loaded save in the sections its WHAT asks for, held in `crewMembers`
 // and `hospitalMembers`, as the data forms write them.
 SaveReport dataReport(const ShellReport& request, const LoadedSave& save,
-                      std::vector<print::MemberData>& crewMembers,
-                      std::vector<print::MemberData>& hospitalMembers);
+                      std::vector<reports::MemberData>& crewMembers,
+                      std::vector<reports::MemberData>& hospitalMembers);
 
 std::unique_ptr<ReportWriter> textWriter();  // UTF-8, LF, as the screen shows it
 std::unique_ptr<ReportWriter> rawWriter();   // code page 437, CR LF: a line printer's bytes

@@ -12,13 +12,13 @@
 #include "crew/crew_table.h"
 #include "crew/save_file.h"
 #include "crew/tables.h"
-#include "print/report.h"
-#include "print/report_data.h"
 #include "printer/print_log.h"
+#include "reports/report.h"
+#include "reports/report_data.h"
 #include "system/error.h"
 #include "system/path.h"
-#include "term/terminal_error.h"
 #include "text/cp437.h"
+#include "text/printable.h"
 
 namespace app {
 
@@ -28,13 +28,13 @@ namespace {
 // as it stands in a fault's line: no control byte reaches the terminal, and a long name is cut
 // so that what follows it, the reason, stays on the line.
 std::string shownName(std::string_view name) {
-    return term::printable(name, 256);
+    return text::printable(name, 256);
 }
 
 }  // namespace
 
 std::string jobTitleName(const std::string& file) {
-    return term::printable(sys::lastPart(file), 128);
+    return text::printable(sys::lastPart(file), 128);
 }
 
 namespace {
@@ -73,7 +73,7 @@ const crew::FixedTables& reportTables() {
     return tables;
 }
 
-ShellOutcome runShellReport(const ShellReport& request, sys::Printer& printer) {
+ShellOutcome runShellReport(const ShellReport& request, printer::Printer& printer) {
     LoadedSave save;
     const ShellOutcome loaded = loadForReport(request, save);
     if (loaded.status != 0) return loaded;
@@ -81,13 +81,13 @@ ShellOutcome runShellReport(const ShellReport& request, sys::Printer& printer) {
 }
 
 ShellOutcome printLoaded(const ShellReport& request, const LoadedSave& save,
-                         sys::Printer& printer) {
+                         printer::Printer& printer) {
     const crew::FixedTables& tables = reportTables();
     ShellOutcome outcome;
     const crew::CrewTable& crewTable = save.crewTable;
 
-    sys::PrintLog log(printer);
-    const print::Messages messages{
+    printer::PrintLog log(printer);
+    const reports::Messages messages{
         .tell =
             [&](const std::string& text, const std::string& /*title*/) {
                 std::string line = log.faultLine(text, shownName);
@@ -100,7 +100,7 @@ ShellOutcome printLoaded(const ShellReport& request, const LoadedSave& save,
                 outcome.status = 3;
             },
         .ask = [](const std::string& /*question*/, const std::string& /*title*/) { return true; }};
-    const print::ReportInput input{
+    const reports::ReportInput input{
         .crewTable = crewTable,
         .tables = tables,
         .bomberLine = std::string(crew::bomberLine(crew::bomberCaption(save.bomberName))),
@@ -110,13 +110,13 @@ ShellOutcome printLoaded(const ShellReport& request, const LoadedSave& save,
         .file = jobTitleName(request.file)};
     switch (request.kind) {
         case ReportKind::Active:
-            print::printActive(input);
+            reports::printActive(input);
             break;
         case ReportKind::Hospital:
-            print::printHospital(input);
+            reports::printHospital(input);
             break;
         case ReportKind::All:
-            print::printAll(input);
+            reports::printAll(input);
             break;
     }
     outcome.sent = log.sentLines(shownName);
@@ -132,7 +132,7 @@ ShellOutcome loadComparedSave(const std::string& file, ComparedSave& save) {
     ShellOutcome outcome = loadForReport({.file = file}, loaded);
     if (outcome.status != 0) return outcome;
     save.crewTable = loaded.crewTable;
-    save.bomber = print::reportText(crew::bomberShownName(loaded.bomberName));
+    save.bomber = reports::reportText(crew::bomberShownName(loaded.bomberName));
     return outcome;
 }
 

@@ -45,11 +45,12 @@ ShellOutcome loadForReport(const ShellReport& request, LoadedSave& save);
 
 // Prints the report of a loaded save to `printer`, as the menu prints it; the outcome of the
 // printing.
-ShellOutcome printLoaded(const ShellReport& request, const LoadedSave& save, sys::Printer& printer);
+ShellOutcome printLoaded(const ShellReport& request, const LoadedSave& save,
+                         printer::Printer& printer);
 
 // Loads the file and prints the report to `printer`: the machine's printer, or a
-// sys::TextPrinter whose text is the report for standard output once the status is 0.
-ShellOutcome runShellReport(const ShellReport& request, sys::Printer& printer);
+// printer::TextPrinter whose text is the report for standard output once the status is 0.
+ShellOutcome runShellReport(const ShellReport& request, printer::Printer& printer);
 
 // A save file as the report of what changed between saves reads it: the crew, and the bomber's
 // name as the reports show it.

@@ -238,8 +238,8 @@ private:
     std::array<std::size_t, Columns.size()> widths_{};
     lxw_row_t row_ = 0;
     std::string text_;
-    std::vector<print::MemberData> crew_;
-    std::vector<print::MemberData> hospital_;
+    std::vector<reports::MemberData> crew_;
+    std::vector<reports::MemberData> hospital_;
     lxw_error fault_ = LXW_NO_ERROR;
     bool saves_ = false;
 };

@@ -66,7 +66,7 @@ bool ReadSaveImage(const SaveImage& image, CrewTable& table) {
     return true;
 }
 
-LoadResult loadSaveImage(const SaveImage& image, CrewTable& table) {
+LoadResult loadFromBytes(const SaveImage& image, CrewTable& table) {
     if (!ReadSaveImage(image, table))
         return {.bomberName = std::nullopt, .failure = NotASaveFileText};
     return {.bomberName = BomberName(image), .failure = {}};
@@ -119,7 +119,7 @@ LoadResult loadOpened(const FileDescriptor& file, bool streams, CrewTable& table
     const ssize_t got = readUpTo(file.get(), image);
     if (got < 0) return failure(errnoText(errno));
     image.resize(static_cast<std::size_t>(got));
-    return loadSaveImage(image, table);
+    return loadFromBytes(image, table);
 }
 
 }  // namespace

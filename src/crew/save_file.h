@@ -37,7 +37,7 @@ struct LoadResult {
 };
 
 // The in-memory half of LoadSaveFile: the bytes already read, checked and sliced.
-LoadResult loadSaveImage(const SaveImage& image, CrewTable& table);
+LoadResult loadFromBytes(const SaveImage& image, CrewTable& table);
 
 // Loads the named file into `table` (replaced whole on success, untouched on failure). The name
 // is looked up as the file dialog shows names, so a name typed in another case still finds its

@@ -4,7 +4,7 @@
 
 #include "system/error.h"
 
-namespace sys {
+namespace printer {
 
 struct CapturePrinter::State {
     std::vector<Job> jobs;
@@ -25,9 +25,9 @@ public:
         : state_(std::move(state)), index_(index) {}
 
     void checkReady() override {
-        if (state_->checkNumber != 0) throw RuntimeError(state_->checkNumber);
+        if (state_->checkNumber != 0) throw sys::RuntimeError(state_->checkNumber);
         if (state_->failFrom != 0 && state_->attempts + 1 >= state_->failFrom) {
-            throw RuntimeError(state_->failFromNumber);
+            throw sys::RuntimeError(state_->failFromNumber);
         }
     }
 
@@ -39,9 +39,9 @@ public:
 private:
     void send(std::string_view bytes) {
         const int attempt = ++state_->attempts;
-        if (attempt == state_->failAt) throw RuntimeError(state_->failAtNumber);
+        if (attempt == state_->failAt) throw sys::RuntimeError(state_->failAtNumber);
         if (state_->failFrom != 0 && attempt >= state_->failFrom) {
-            throw RuntimeError(state_->failFromNumber);
+            throw sys::RuntimeError(state_->failFromNumber);
         }
         std::string& out = state_->jobs[index_].bytes;
         out.append(bytes);
@@ -91,4 +91,4 @@ void CapturePrinter::failChecks(int number) {
     state_->checkNumber = number;
 }
 
-}  // namespace sys
+}  // namespace printer

@@ -7,7 +7,7 @@
 
 #include "printer/printer.h"
 
-namespace sys {
+namespace printer {
 
 class CapturePrinter : public Printer {
 public:
@@ -42,4 +42,4 @@ private:
     std::shared_ptr<State> state_;
 };
 
-}  // namespace sys
+}  // namespace printer

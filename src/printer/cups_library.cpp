@@ -4,7 +4,7 @@
 
 #include <utility>
 
-namespace sys {
+namespace printer {
 
 namespace {
 
@@ -75,4 +75,4 @@ const CupsApi* CupsLibrary::api() {
     return handle_ != nullptr ? &api_ : nullptr;
 }
 
-}  // namespace sys
+}  // namespace printer

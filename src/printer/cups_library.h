@@ -7,7 +7,7 @@
 
 #include <string>
 
-namespace sys {
+namespace printer {
 
 // The functions the spooler code calls, typed from the library's own header so that a changed
 // signature or constant fails the build rather than a print.
@@ -70,4 +70,4 @@ private:
     CupsApi api_{};
 };
 
-}  // namespace sys
+}  // namespace printer

@@ -7,7 +7,7 @@
 #include "text/cp437.h"
 #include "text/utf8.h"
 
-namespace sys {
+namespace printer {
 
 bool passesBytesUnchanged(const char* makeAndModel) {
     return makeAndModel != nullptr && std::strcmp(makeAndModel, "Local Raw Printer") == 0;
@@ -90,4 +90,4 @@ void DriverText::reset() {
     pageEnded_ = false;
 }
 
-}  // namespace sys
+}  // namespace printer

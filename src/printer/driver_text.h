@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-namespace sys {
+namespace printer {
 
 // Whether a destination whose printer-make-and-model is this (nullptr when it has none) passes
 // the job's bytes to the printer unchanged: the scheduler's own label for a queue without a
@@ -58,4 +58,4 @@ private:
     bool pageEnded_ = false;  // a form feed followed the last text
 };
 
-}  // namespace sys
+}  // namespace printer

@@ -10,18 +10,18 @@
 #include "printer/printer.h"
 #include "system/error.h"
 
-namespace sys {
+namespace printer {
 
 class FailedJob : public PrintJob {
 public:
     explicit FailedJob(int number, Destination where = {}, std::string cause = {})
         : number_(number), where_(std::move(where)), cause_(std::move(cause)) {}
-    void checkReady() override { throw RuntimeError(number_); }
-    void writeLine(std::string_view /*text*/) override { throw RuntimeError(number_); }
-    void formFeed() override { throw RuntimeError(number_); }
+    void checkReady() override { throw sys::RuntimeError(number_); }
+    void writeLine(std::string_view /*text*/) override { throw sys::RuntimeError(number_); }
+    void formFeed() override { throw sys::RuntimeError(number_); }
     void close() override {}
     // A device timeout is a printer that stopped taking data: the command asks it no more.
-    bool stalled() const override { return number_ == err::DeviceTimeout; }
+    bool stalled() const override { return number_ == sys::err::DeviceTimeout; }
     Destination destination() const override { return where_; }
     std::string cause() const override { return cause_; }
 
@@ -31,4 +31,4 @@ private:
     std::string cause_;
 };
 
-}  // namespace sys
+}  // namespace printer

@@ -17,12 +17,12 @@
 #include "printer/sigpipe_guard.h"
 #include "system/error.h"
 
-namespace sys {
+namespace printer {
 
 int portStatusError(int status) {
-    if ((status & LP_POUTPA) != 0) return err::OutOfPaper;
-    if ((status & LP_PSELECD) == 0) return err::DeviceFault;
-    if ((status & LP_PERRORP) == 0) return err::DeviceFault;
+    if ((status & LP_POUTPA) != 0) return sys::err::OutOfPaper;
+    if ((status & LP_PSELECD) == 0) return sys::err::DeviceFault;
+    if ((status & LP_PERRORP) == 0) return sys::err::DeviceFault;
     return 0;
 }
 
@@ -45,7 +45,7 @@ void ParallelPort::close() noexcept {
 
 void ParallelPort::fail(int number) {
     close();
-    throw RuntimeError(number);
+    throw sys::RuntimeError(number);
 }
 
 int ParallelPort::errorForErrno(int errnoValue) {
@@ -59,22 +59,22 @@ int ParallelPort::errorForErrno(int errnoValue) {
     }
     switch (errnoValue) {
         case ENOSPC:
-            return err::OutOfPaper;
+            return sys::err::OutOfPaper;
         // No such device behind the node, or nobody at the other end: the printer is not on line.
         case ENOENT:
         case ENXIO:
         case ENODEV:
-            return err::DeviceFault;
+            return sys::err::DeviceFault;
         case EBUSY:
-            return err::DeviceUnavailable;
+            return sys::err::DeviceUnavailable;
         case EACCES:
         case EPERM:
         case EROFS:
-            return err::PermissionDenied;
+            return sys::err::PermissionDenied;
         case ETIMEDOUT:
-            return err::DeviceTimeout;
+            return sys::err::DeviceTimeout;
         default:
-            return err::DeviceIoError;
+            return sys::err::DeviceIoError;
     }
 }
 
@@ -134,7 +134,7 @@ void ParallelPort::write(std::string_view line) {
             fail(errorForErrno(writeErrno));
         }
         const auto now = Clock::now();
-        if (now >= deadline) fail(err::DeviceTimeout);
+        if (now >= deadline) fail(sys::err::DeviceTimeout);
         // The lp driver has no poll support and reports "writable" at once, so a second refusal
         // in a row waits a little instead of spinning.
         if (lastWasBlocked) std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -180,11 +180,11 @@ private:
     // long again; the rest of the job is refused at once instead.
     template <class Call>
     void guarded(Call call) {
-        if (stalled_) throw RuntimeError(err::DeviceTimeout);
+        if (stalled_) throw sys::RuntimeError(sys::err::DeviceTimeout);
         try {
             call();
-        } catch (const RuntimeError& e) {
-            if (e.number() == err::DeviceTimeout) stalled_ = true;
+        } catch (const sys::RuntimeError& e) {
+            if (e.number() == sys::err::DeviceTimeout) stalled_ = true;
             throw;
         }
     }
@@ -206,4 +206,4 @@ std::unique_ptr<PrintJob> ParallelPortPrinter::startJob(const std::string& /*tit
     return makePortJob(port_);
 }
 
-}  // namespace sys
+}  // namespace printer

@@ -8,7 +8,7 @@
 
 #include "printer/printer.h"
 
-namespace sys {
+namespace printer {
 
 // The error number an lp status byte stands for, 0 when the printer can print. Paper out is
 // active high, selected is active high, error is active low.
@@ -30,10 +30,10 @@ public:
 
     // Whether the device node exists; it is never created.
     bool present() const;
-    // Opens the device when needed and reads its status; throws RuntimeError.
+    // Opens the device when needed and reads its status; throws sys::RuntimeError.
     void checkReady();
     // One write(2) of bytes that hold their own line end, continued on short writes; throws
-    // RuntimeError.
+    // sys::RuntimeError.
     void write(std::string_view line);
     const std::string& path() const { return devicePath_; }
     bool isOpen() const { return fd_ >= 0; }
@@ -66,4 +66,4 @@ private:
 // A job on a port that a printer object owns; shared so that a job cannot dangle.
 std::unique_ptr<PrintJob> makePortJob(std::shared_ptr<ParallelPort> port);
 
-}  // namespace sys
+}  // namespace printer

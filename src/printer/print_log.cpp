@@ -3,7 +3,7 @@
 #include <string_view>
 #include <utility>
 
-namespace sys {
+namespace printer {
 
 struct PrintLog::State {
     PrintJob::Destination destination;  // of the last job started, or of the last failure
@@ -166,4 +166,4 @@ void PrintLog::clear() {
     *state_ = State{};
 }
 
-}  // namespace sys
+}  // namespace printer

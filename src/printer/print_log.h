@@ -9,7 +9,7 @@
 
 #include "printer/printer.h"
 
-namespace sys {
+namespace printer {
 
 class PrintLog : public Printer {
 public:
@@ -50,4 +50,4 @@ private:
     std::shared_ptr<State> state_;
 };
 
-}  // namespace sys
+}  // namespace printer

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-namespace sys {
+namespace printer {
 
 // One print command's output. Lines go out as they are written; the job is closed when the
 // command ends (close(), or the destructor on an error path). A job that holds nothing is
@@ -114,4 +114,4 @@ void unsetEmptyLpdest();
 // their own writes, so they are safe without it; this covers everything else in the process.
 void ignoreSigpipe();
 
-}  // namespace sys
+}  // namespace printer

@@ -2,7 +2,7 @@
 
 #include <sys/socket.h>
 
-namespace sys {
+namespace printer {
 
 RequestClock::RequestClock(std::chrono::milliseconds limit)
     : limit_(limit), deadline_(Clock::now() + limit) {}
@@ -65,4 +65,4 @@ void RequestClock::watch() {
     }
 }
 
-}  // namespace sys
+}  // namespace printer

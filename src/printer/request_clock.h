@@ -7,7 +7,7 @@
 #include <mutex>
 #include <thread>
 
-namespace sys {
+namespace printer {
 
 // libcups waits for an answer in short slices and asks keepWaiting (below) after each one that
 // brought nothing, so a silent scheduler is given up at the deadline; a scheduler that lets a
@@ -46,4 +46,4 @@ private:
     std::thread watch_;  // started with the first request
 };
 
-}  // namespace sys
+}  // namespace printer

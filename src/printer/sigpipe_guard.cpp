@@ -7,7 +7,7 @@
 
 #include "printer/printer.h"
 
-namespace sys {
+namespace printer {
 
 namespace {
 sigset_t sigpipeOnly() {
@@ -46,4 +46,4 @@ void ignoreSigpipe() {
     std::signal(SIGPIPE, SIG_IGN);
 }
 
-}  // namespace sys
+}  // namespace printer

@@ -3,7 +3,7 @@
 
 #include <csignal>
 
-namespace sys {
+namespace printer {
 
 // Holds SIGPIPE back on this thread for its lifetime and discards one raised meanwhile, so the
 // failed write reports EPIPE instead. A SIGPIPE that was already pending is left alone.
@@ -19,4 +19,4 @@ private:
     bool wasPending_ = false;
 };
 
-}  // namespace sys
+}  // namespace printer

@@ -20,7 +20,7 @@
 #include "system/descriptors.h"
 #include "system/error.h"
 
-namespace sys {
+namespace printer {
 
 namespace {
 
@@ -101,7 +101,7 @@ std::string silentCause(const CupsApi& cups) {
 // Why no connection could be made: no scheduler answers, or this process has no descriptor left
 // to reach one with.
 int unreachableError() {
-    return descriptorShortage() != 0 ? err::TooManyFiles : err::DeviceFault;
+    return sys::descriptorShortage() != 0 ? sys::err::TooManyFiles : sys::err::DeviceFault;
 }
 
 // Whether the last request on the connection was given up for want of an answer (a read that
@@ -120,17 +120,17 @@ int errorForIppStatus(ipp_status_t status) {
         case IPP_STATUS_ERROR_FORBIDDEN:
         case IPP_STATUS_ERROR_CUPS_AUTHENTICATION_CANCELED:
         case IPP_STATUS_ERROR_CUPS_PKI:
-            return err::PermissionDenied;
+            return sys::err::PermissionDenied;
         case IPP_STATUS_ERROR_TIMEOUT:
-            return err::DeviceTimeout;
+            return sys::err::DeviceTimeout;
         case IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS:
         case IPP_STATUS_ERROR_NOT_FOUND:
         case IPP_STATUS_ERROR_GONE:
         case IPP_STATUS_ERROR_SERVICE_UNAVAILABLE:
         case IPP_STATUS_ERROR_DEVICE:
-            return err::DeviceFault;
+            return sys::err::DeviceFault;
         default:
-            return err::DeviceIoError;
+            return sys::err::DeviceIoError;
     }
 }
 
@@ -171,12 +171,12 @@ public:
     SpoolerJob& operator=(const SpoolerJob&) = delete;
 
     void checkReady() override {
-        if (stalled_) throw RuntimeError(err::DeviceTimeout);
+        if (stalled_) throw sys::RuntimeError(sys::err::DeviceTimeout);
         const QueueState queue = lookAtQueue();
         if (const int number = spoolerStateError(queue.state, queue.accepting, queue.reasons);
             number != 0) {
             cause_ = stateCause(queue, dest_->name);
-            throw RuntimeError(number);
+            throw sys::RuntimeError(number);
         }
     }
 
@@ -236,7 +236,7 @@ public:
             if (gaveUp) {
                 stalled_ = true;
                 cause_ = silentCause(cups_);
-                throw RuntimeError(err::DeviceTimeout);
+                throw sys::RuntimeError(sys::err::DeviceTimeout);
             }
             fail(nullptr, finished);
         }
@@ -347,7 +347,7 @@ private:
                 }
                 failedJob_ = jobId;
                 cause_ = verdict.cause;
-                throw RuntimeError(verdict.error);
+                throw sys::RuntimeError(verdict.error);
             }
             if (std::chrono::steady_clock::now() >= end) return false;
             if (options_.whileWaiting) options_.whileWaiting();
@@ -359,7 +359,7 @@ private:
     // Sends the bytes of one line as the destination reads them; nothing (and no spooler job
     // yet) while a queue with a driver holds them back.
     void send(const std::string& line) {
-        if (stalled_) throw RuntimeError(err::DeviceTimeout);
+        if (stalled_) throw sys::RuntimeError(sys::err::DeviceTimeout);
         if (line.empty()) return;
         if (!document_) startDocument();
         http_status_t sent;
@@ -390,17 +390,17 @@ private:
         if (stalled_ || timedOut(cups_, used, *clock_)) {
             stalled_ = true;
             cause_ = silentCause(cups_);
-            throw RuntimeError(err::DeviceTimeout);
+            throw sys::RuntimeError(sys::err::DeviceTimeout);
         }
         const char* refusal = cups_.lastErrorString();
         std::string refused = status != IPP_STATUS_OK && refusal != nullptr ? refusal : "";
         if (!connectScheduler(cups_, *clock_)) {
             cause_ = unreachableCause(cups_);
-            throw RuntimeError(unreachableError());
+            throw sys::RuntimeError(unreachableError());
         }
         cause_ = std::move(refused);
-        if (status == IPP_STATUS_OK) throw RuntimeError(err::DeviceIoError);
-        throw RuntimeError(errorForIppStatus(status));
+        if (status == IPP_STATUS_OK) throw sys::RuntimeError(sys::err::DeviceIoError);
+        throw sys::RuntimeError(errorForIppStatus(status));
     }
 
     void startDocument() {
@@ -408,7 +408,7 @@ private:
         Http document(connectScheduler(cups_, *clock_));
         if (!document) {
             cause_ = unreachableCause(cups_);
-            throw RuntimeError(unreachableError());
+            throw sys::RuntimeError(unreachableError());
         }
         DestInfo info(cups_.copyDestInfo(armed(document), dest_.get()),
                       DestInfoFree{cups_.freeDestInfo});
@@ -507,14 +507,14 @@ std::unique_ptr<PrintJob> openSpoolerJob(const CupsApi& cups, const std::string&
         // scheduler, never a destination it does not have.
         if (timedOut(cups, status.get(), *clock)) {
             return std::make_unique<FailedJob>(
-                err::DeviceTimeout,
+                sys::err::DeviceTimeout,
                 named ? PrintJob::Destination{.name = *named} : PrintJob::Destination{},
                 silentCause(cups));
         }
         // A destination the user named is the one meant: never the port in its place.
         if (named) {
             return std::make_unique<FailedJob>(
-                err::DeviceFault, PrintJob::Destination{.name = *named, .known = false});
+                sys::err::DeviceFault, PrintJob::Destination{.name = *named, .known = false});
         }
         whyNone = "the print spooler at " + schedulerAddress(cups) +
                   " has no default queue; lpoptions -d sets one";
@@ -524,4 +524,4 @@ std::unique_ptr<PrintJob> openSpoolerJob(const CupsApi& cups, const std::string&
                                         std::move(dest), title);
 }
 
-}  // namespace sys
+}  // namespace printer

@@ -11,7 +11,7 @@
 
 #include "printer/printer.h"
 
-namespace sys {
+namespace printer {
 
 struct CupsApi;
 
@@ -53,4 +53,4 @@ std::unique_ptr<PrintJob> openSpoolerJob(const CupsApi& cups, const std::string&
 // How long a connection to the scheduler may take before it is given up.
 inline constexpr std::chrono::milliseconds spoolerConnectTimeout = std::chrono::seconds(5);
 
-}  // namespace sys
+}  // namespace printer

@@ -5,7 +5,7 @@
 #include "printer/spooler.h"
 #include "system/error.h"
 
-namespace sys {
+namespace printer {
 
 namespace {
 
@@ -36,12 +36,12 @@ int spoolerStateError(int printerState, bool acceptingJobs,
     if (printerState == IPP_PSTATE_STOPPED) {
         for (const std::string& reason : reasons) {
             if (startsWith(reason, "media-empty") || startsWith(reason, "media-needed")) {
-                return err::OutOfPaper;
+                return sys::err::OutOfPaper;
             }
         }
-        return err::DeviceFault;
+        return sys::err::DeviceFault;
     }
-    if (!acceptingJobs) return err::DeviceFault;
+    if (!acceptingJobs) return sys::err::DeviceFault;
     return 0;
 }
 
@@ -83,7 +83,7 @@ JobVerdict judgeJob(const JobState& job, const QueueState& queue, std::string_vi
     }
     std::string cause = what;
     append(cause, ": ", reasonList(job.reasons));
-    return {.end = JobVerdict::End::Failed, .error = err::DeviceIoError, .cause = cause};
+    return {.end = JobVerdict::End::Failed, .error = sys::err::DeviceIoError, .cause = cause};
 }
 
-}  // namespace sys
+}  // namespace printer

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-namespace sys {
+namespace printer {
 
 // A queue at one look: its IPP printer-state (3 idle, 4 processing, 5 stopped), whether it
 // accepts jobs, its printer-state-reasons and printer-state-message.
@@ -40,4 +40,4 @@ struct JobVerdict {
 };
 JobVerdict judgeJob(const JobState& job, const QueueState& queue, std::string_view queueName);
 
-}  // namespace sys
+}  // namespace printer

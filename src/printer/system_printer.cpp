@@ -12,7 +12,7 @@
 #include "system/descriptors.h"
 #include "system/error.h"
 
-namespace sys {
+namespace printer {
 
 namespace {
 
@@ -38,16 +38,17 @@ public:
         }
         // Without a descriptor to spare the scheduler looks absent and the port cannot be
         // opened: say so, rather than "not online", and never send to the port instead.
-        if (descriptorShortage() != 0) return std::make_unique<FailedJob>(err::TooManyFiles);
+        if (sys::descriptorShortage() != 0)
+            return std::make_unique<FailedJob>(sys::err::TooManyFiles);
         // A destination the user named is the one meant, as lp reads it: never the port.
         if (const std::optional<std::string> named = namedDestination()) {
-            return std::make_unique<FailedJob>(err::DeviceFault,
+            return std::make_unique<FailedJob>(sys::err::DeviceFault,
                                                PrintJob::Destination{.name = *named}, noSpooler);
         }
         if (port_->isOpen() || port_->present()) return makePortJob(port_);
         // No printer at all: the report layer's traps show "Printer is not online!".
         return std::make_unique<FailedJob>(
-            err::DeviceFault, PrintJob::Destination{},
+            sys::err::DeviceFault, PrintJob::Destination{},
             "no parallel port at " + port_->path() + ", and " + noSpooler);
     }
 
@@ -73,4 +74,4 @@ std::unique_ptr<Printer> makeSystemPrinter(SystemPrinterOptions options) {
     return std::make_unique<SystemPrinter>(std::move(options));
 }
 
-}  // namespace sys
+}  // namespace printer

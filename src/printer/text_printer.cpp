@@ -4,7 +4,7 @@
 
 #include "printer/driver_text.h"
 
-namespace sys {
+namespace printer {
 
 namespace {
 
@@ -43,4 +43,4 @@ std::unique_ptr<PrintJob> TextPrinter::startJob(const std::string& /*title*/) {
     return std::make_unique<TextJob>(form_, text_);
 }
 
-}  // namespace sys
+}  // namespace printer

@@ -8,7 +8,7 @@
 
 #include "printer/printer.h"
 
-namespace sys {
+namespace printer {
 
 class TextPrinter : public Printer {
 public:
@@ -33,4 +33,4 @@ private:
     std::shared_ptr<std::string> text_;
 };
 
-}  // namespace sys
+}  // namespace printer

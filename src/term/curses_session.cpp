@@ -16,6 +16,7 @@
 #include "term/terminal_error.h"
 #include "term/terminfo_check.h"
 #include "text/ascii.h"
+#include "text/printable.h"
 
 namespace term {
 
@@ -26,7 +27,7 @@ void checkTerminalType(int fd) {
     if (name == nullptr || *name == '\0')
         throw TerminalError("cannot open the terminal: TERM is not set");
     // The name reaches the user's terminal in the message: never as control bytes.
-    const std::string quoted = "\"" + printable(name) + "\"";
+    const std::string quoted = "\"" + text::printable(name) + "\"";
     switch (terminfo::lookUp(name, fd)) {
         case terminfo::Lookup::Usable:
             return;

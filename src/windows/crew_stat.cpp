@@ -8,7 +8,7 @@
 
 #include "crew/crew_table.h"
 #include "crew/record.h"
-#include "print/report.h"
+#include "reports/report.h"
 #include "text/cp437.h"
 
 namespace windows {
@@ -68,7 +68,8 @@ int tagNumber(std::string_view tag) {
 }  // namespace
 
 CrewStat::CrewStat(forms::Application& app, const crew::CrewTable& crewTable,
-                   const crew::FixedTables& tables, std::function<print::ReportInput()> reportInput)
+                   const crew::FixedTables& tables,
+                   std::function<reports::ReportInput()> reportInput)
     : Form(app, "frmCrewStat"),
       crewTable_(crewTable),
       tables_(tables),
@@ -169,7 +170,7 @@ CrewStat::Shown CrewStat::remembered() const {
 
 void CrewStat::cmdPrint_Click() {
     const Shown shown = remembered();
-    print::PrintMember(reportInput_(), shown.position, shown.viewMode);
+    reports::PrintMember(reportInput_(), shown.position, shown.viewMode);
 }
 
 void CrewStat::cmdExit_Click() {

@@ -11,7 +11,7 @@
 #include "forms/form.h"
 #include "forms/label.h"
 #include "forms/picture_box.h"
-#include "print/report.h"
+#include "reports/report.h"
 
 namespace windows {
 
@@ -19,7 +19,7 @@ class CrewStat : public forms::Form {
 public:
     // `reportInput` gathers what Print reports from, at the moment of printing.
     CrewStat(forms::Application& app, const crew::CrewTable& crewTable,
-             const crew::FixedTables& tables, std::function<print::ReportInput()> reportInput);
+             const crew::FixedTables& tables, std::function<reports::ReportInput()> reportInput);
 
     // Fills the window for `position` (1..10) in `viewMode` (0 crew view, 1 hospital view) and
     // shows it modally; returns once the window has been closed.
@@ -78,7 +78,7 @@ private:
 
     const crew::CrewTable& crewTable_;
     const crew::FixedTables& tables_;
-    std::function<print::ReportInput()> reportInput_;
+    std::function<reports::ReportInput()> reportInput_;
 };
 
 }  // namespace windows

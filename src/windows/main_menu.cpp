@@ -2,7 +2,7 @@
 
 #include "crew/bomber_line.h"
 #include "forms/application.h"
-#include "print/report.h"
+#include "reports/report.h"
 #include "text/cp437.h"
 
 namespace windows {
@@ -25,13 +25,13 @@ void MainMenu::mnuPageBreak_Click() {
 }
 
 void MainMenu::mnuPrintActive_Click() {
-    print::printActive(links_.reportInput());
+    reports::printActive(links_.reportInput());
 }
 void MainMenu::mnuPrintHospital_Click() {
-    print::printHospital(links_.reportInput());
+    reports::printHospital(links_.reportInput());
 }
 void MainMenu::mnuPrintAll_Click() {
-    print::printAll(links_.reportInput());
+    reports::printAll(links_.reportInput());
 }
 
 }  // namespace windows

@@ -9,7 +9,7 @@
 #include "crew/crew_table.h"
 #include "forms/form.h"
 #include "forms/menu.h"
-#include "print/report.h"
+#include "reports/report.h"
 
 namespace windows {
 
@@ -20,7 +20,7 @@ struct WindowList;
 struct MainMenuLinks {
     crew::CrewTable& crewTable;
     const WindowList& windows;
-    std::function<print::ReportInput()> reportInput;
+    std::function<reports::ReportInput()> reportInput;
 };
 
 class MainMenu : public forms::Form {

@@ -20,7 +20,7 @@ namespace apptest {
 
 struct ProgramFixture {
     forms::HeadlessBackend backend;
-    sys::CapturePrinter printer;
+    printer::CapturePrinter printer;
     ScratchDir dir;
     app::Program program{backend, printer, dir.path()};
 
@@ -40,7 +40,7 @@ struct ProgramFixture {
     // Puts the crew of a whole save image in place, as a successful Open of that file does.
     void useSaveImage(const std::string& image) {
         crew::CrewTable table;
-        const crew::LoadResult loaded = crew::loadSaveImage(image, table);
+        const crew::LoadResult loaded = crew::loadFromBytes(image, table);
         if (!loaded) ADD_FAILURE() << "the save image does not load: " << loaded.failure;
         useCrew(table, loaded.bomberName.value_or(""));
     }

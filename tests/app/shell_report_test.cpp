@@ -32,7 +32,7 @@ TEST(ShellReport, ALastingPrinterFailureIsOneLineOfStandardError) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
-        sys::CapturePrinter printer;
+        printer::CapturePrinter printer;
         printer.failFromLine(c.fromLine, c.number);
         const app::ShellOutcome outcome =
             app::runShellReport({.kind = c.kind, .file = sample("MARMALAD.BSG")}, printer);

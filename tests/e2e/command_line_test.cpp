@@ -17,7 +17,7 @@
 #include "e2e/detached.h"
 #include "e2e/fixtures.h"
 #include "e2e/harness.h"
-#include "print/report.h"
+#include "reports/report.h"
 #include "support/private_cupsd.h"
 #include "text/cp437.h"
 #include "text/utf8.h"
@@ -32,7 +32,7 @@ using testsupport::PrivateCupsd;
 
 // What the View menu's command prints for the save file, worked out in this process on a
 // capturing printer: the bytes a line printer gets.
-std::string menuBytes(const fs::path& save, void (*command)(const print::ReportInput&),
+std::string menuBytes(const fs::path& save, void (*command)(const reports::ReportInput&),
                       bool pageBreak) {
     apptest::ProgramFixture f;
     f.startUp();
@@ -63,10 +63,11 @@ std::string asText(const std::string& bytes) {
 
 struct Command {
     const char* what;
-    void (*print)(const print::ReportInput&);
+    void (*print)(const reports::ReportInput&);
 };
-const std::vector<Command> kCommands = {
-    {"active", print::printActive}, {"hospital", print::printHospital}, {"all", print::printAll}};
+const std::vector<Command> kCommands = {{"active", reports::printActive},
+                                        {"hospital", reports::printHospital},
+                                        {"all", reports::printAll}};
 // Nobody in hospital; three in hospital and names of 22 bytes; everybody, accented names.
 const std::vector<std::string> kSaves = {"PRAIRIE.BSG", "TEASPOON.BSG", "MARMALAD.BSG"};
 
@@ -123,7 +124,7 @@ TEST_F(CommandLine, NoByteOfASaveActsOnAPrinterOrTerminal) {
     EXPECT_NE(raw.out.find("RANK/NAME: Second Lieutenant Bo E    xew Quackenbos\r\n"),
               std::string::npos);
     // The line printer gets the menu's report with the name's control bytes as blanks.
-    std::string expected = menuBytes(dir_.path() / "CRAFTED.BSG", print::printActive, false);
+    std::string expected = menuBytes(dir_.path() / "CRAFTED.BSG", reports::printActive, false);
     expected.replace(expected.find(name), name.size(), "Bo E    x");
     EXPECT_EQ(raw.out, expected);
 
@@ -275,7 +276,7 @@ TEST_F(PrintCommandLine, SendsTheMenusReportAsOneJob) {
     EXPECT_EQ(ran.err, "");
     const auto captured = cupsd().waitForJob(before);
     ASSERT_TRUE(captured.has_value()) << "no job reached the queue";
-    EXPECT_EQ(captured->bytes, menuBytes(dir_.path() / "TEASPOON.BSG", print::printAll, true));
+    EXPECT_EQ(captured->bytes, menuBytes(dir_.path() / "TEASPOON.BSG", reports::printAll, true));
     EXPECT_EQ(cupsd().captures().size(), before + 1) << "one command, one job";
     // Where it went, as lp says it.
     EXPECT_EQ(ran.out, "request id is capture-" + std::to_string(captured->job) + "\n");
@@ -285,7 +286,7 @@ TEST_F(PrintCommandLine, SendsTheMenusReportAsOneJob) {
     env.emplace_back("LPDEST=");
     EXPECT_EQ(runDetached(dir_.path(), {"--print", "active", "TEASPOON.BSG"}, env).status, 0);
     EXPECT_EQ(cupsd().waitForCapture(before + 1).value_or(""),
-              menuBytes(dir_.path() / "TEASPOON.BSG", print::printActive, false));
+              menuBytes(dir_.path() / "TEASPOON.BSG", reports::printActive, false));
 }
 
 TEST_F(PrintCommandLine, SendsOneJobPerFileAndGoesOnPastABadOne) {
@@ -297,8 +298,9 @@ TEST_F(PrintCommandLine, SendsOneJobPerFileAndGoesOnPastABadOne) {
     ASSERT_TRUE(cupsd().waitForCapture(before + 1).has_value()) << "no second job";
     const std::vector<std::string> jobs = cupsd().captures();
     ASSERT_EQ(jobs.size(), before + 2);
-    EXPECT_EQ(jobs[before], menuBytes(dir_.path() / "TEASPOON.BSG", print::printActive, false));
-    EXPECT_EQ(jobs[before + 1], menuBytes(dir_.path() / "PRAIRIE.BSG", print::printActive, false));
+    EXPECT_EQ(jobs[before], menuBytes(dir_.path() / "TEASPOON.BSG", reports::printActive, false));
+    EXPECT_EQ(jobs[before + 1],
+              menuBytes(dir_.path() / "PRAIRIE.BSG", reports::printActive, false));
 }
 
 // The first fault's status stands when a later file meets another: a script that tests for 1

@@ -13,7 +13,7 @@
 #include "e2e/fixtures.h"
 #include "e2e/harness.h"
 #include "e2e/main_window.h"
-#include "print/report.h"
+#include "reports/report.h"
 #include "support/private_cupsd.h"
 
 namespace e2e {
@@ -32,7 +32,7 @@ std::string expectedMemberReport(const fs::path& sample, int position, int viewM
     apptest::ProgramFixture f;
     f.startUp();
     f.useSaveImage(readFile(sample));
-    print::PrintMember(f.program.reportInput(), position, viewMode);
+    reports::PrintMember(f.program.reportInput(), position, viewMode);
     return f.printer.bytes();
 }
 

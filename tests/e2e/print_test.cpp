@@ -13,7 +13,7 @@
 #include "e2e/fixtures.h"
 #include "e2e/harness.h"
 #include "e2e/main_window.h"
-#include "print/report.h"
+#include "reports/report.h"
 #include "support/private_cupsd.h"
 #include "text/cp437.h"
 #include "text/utf8.h"
@@ -30,7 +30,7 @@ const char* const kAccented = "MARMALAD.BSG";
 
 // What the report layer prints for the sample, worked out in this process on a capturing
 // printer: a raw queue must deliver exactly these bytes.
-std::string expectedBytes(const fs::path& sample, void (*command)(const print::ReportInput&),
+std::string expectedBytes(const fs::path& sample, void (*command)(const reports::ReportInput&),
                           bool pageBreak) {
     apptest::ProgramFixture f;
     f.startUp();
@@ -74,13 +74,13 @@ bool validUtf8(const std::string& bytes) {
 struct Command {
     std::string item;
     std::string question;
-    void (*print)(const print::ReportInput&);
+    void (*print)(const reports::ReportInput&);
     int members;
 };
 const std::vector<Command> kCommands = {
-    {"Print Active", "Print Active Crew Members?", print::printActive, 10},
-    {"Print Hospital", "Print Entire Hospital?", print::printHospital, 10},
-    {"Print All", "Print All Crew Members?", print::printAll, 20},
+    {"Print Active", "Print Active Crew Members?", reports::printActive, 10},
+    {"Print Hospital", "Print Entire Hospital?", reports::printHospital, 10},
+    {"Print All", "Print All Crew Members?", reports::printAll, 20},
 };
 
 class Printing : public testsupport::PrivateCupsdTest {
@@ -196,7 +196,7 @@ TEST_F(Printing, RawQueueGetsEveryCommandsCodePageBytesExactly) {
                        const std::string expected =
                            expectedBytes(dir_.path() / kAccented, command.print, pageBreak);
                        EXPECT_EQ(job.bytes, expected);
-                       if (command.print != print::printActive) {
+                       if (command.print != reports::printActive) {
                            EXPECT_NE(job.bytes.find("Anselm M\x81hlbauer\r\n"), std::string::npos);
                        }
                        EXPECT_EQ(cupsd().documentFormat(job.job), "text/plain");
@@ -215,7 +215,7 @@ TEST_F(Printing, DriverQueueGetsEveryCommandAsUtf8TextOnOneSheetPerMember) {
                   asDriverText(expectedBytes(dir_.path() / kAccented, command.print, pageBreak)));
         EXPECT_NE(handed.find("ASSIGNED BOMBER: Quiet Marmalade!\r\n"), std::string::npos);
         // Print Active shows the stand-ins; the wounded themselves have the accented names.
-        if (command.print != print::printActive) {
+        if (command.print != reports::printActive) {
             for (const char* name : {"RANK/NAME: Rank 10 Anselm M\u00fchlbauer\r\n",
                                      "Hugo Stra\u00dfer\r\n", "Dar\u00f1o Pe\u00f1a\r\n"}) {
                 EXPECT_NE(handed.find(name), std::string::npos) << name;
@@ -241,7 +241,7 @@ TEST_F(Printing, PrintAllWithPageBreaksReachesTheQueueByteForByte) {
 
     const auto captured = cupsd().waitForCapture(before);
     ASSERT_TRUE(captured.has_value()) << "no job reached the queue\n" << s->dump();
-    EXPECT_EQ(*captured, expectedBytes(dir_.path() / kSample, print::printAll, true));
+    EXPECT_EQ(*captured, expectedBytes(dir_.path() / kSample, reports::printAll, true));
     // A few lines as the paper shows them, so the comparison above is not with itself alone.
     const std::string t(9, ' ');
     for (const std::string& line : std::vector<std::string>{

@@ -719,7 +719,7 @@ private:
 void showingsOfAnUnreadableDirectory(const std::string& start, const std::string& message,
                                      const std::string& wayOut) {
     forms::HeadlessBackend backend;
-    sys::CapturePrinter printer;
+    printer::CapturePrinter printer;
     app::Program program(backend, printer, start);
     ASSERT_TRUE(program.LoadDialogs());
     auto& dlg = program.frmGetFile;

@@ -177,7 +177,7 @@ TEST(HostileNames, DeletingALinkRemovesTheLinkAndKeepsItsTarget) {
 // A whole program over `dir`, run as an ordinary user (see passesAsOrdinaryUser).
 void ordinaryUserSession(const std::string& dirPath) {
     forms::HeadlessBackend backend;
-    sys::CapturePrinter printer;
+    printer::CapturePrinter printer;
     app::Program program(backend, printer, dirPath);
     program.LoadDialogs();
     auto shows = [&](std::string_view t) { return forms::findText(backend.screen(), t); };

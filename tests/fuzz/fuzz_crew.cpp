@@ -56,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const crew::FixedTables t = crew::fillTables();
     const std::string bytes(reinterpret_cast<const char*>(data), size);
     crew::CrewTable table;
-    const crew::LoadResult asIs = crew::loadSaveImage(bytes, table);
+    const crew::LoadResult asIs = crew::loadFromBytes(bytes, table);
     // Exactly one of success and a message to show, and a failure leaves the table empty.
     if (static_cast<bool>(asIs) == !asIs.failure.empty()) __builtin_trap();
     if (!asIs && !(table == crew::CrewTable())) __builtin_trap();
@@ -64,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     crew::SaveImage image = bytes;
     image.resize(crew::SaveImageSize, '\0');
     image.replace(0, crew::SaveSignature.size(), crew::SaveSignature);
-    const crew::LoadResult forced = crew::loadSaveImage(image, table);
+    const crew::LoadResult forced = crew::loadFromBytes(image, table);
     if (!forced || forced.bomberName->size() != crew::BomberNameLength) __builtin_trap();
     if (table(20).size() != 42) __builtin_trap();
     std::size_t total = exerciseTable(table, t) + crew::BomberName(bytes).size();

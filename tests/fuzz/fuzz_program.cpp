@@ -47,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         e.timeMs = (i % 3 == 2) ? -100 : 0;  // some presses close enough for a double click
         backend.event(e);
     }
-    sys::CapturePrinter printer;
+    printer::CapturePrinter printer;
     app::Program program(backend, printer, sampleDirectory());
     program.beforeLoad = [&](const forms::Form& form) {
         if (form.name() == "frmAbout") program.frmMainMenu.mnuDelete.setEnabled(false);

@@ -25,7 +25,7 @@ using namespace std::chrono_literals;
 using testsupport::errorOf;
 
 bool cupsInProcess() {
-    void* handle = ::dlopen(sys::CupsLibrary::defaultName, RTLD_NOW | RTLD_NOLOAD);
+    void* handle = ::dlopen(printer::CupsLibrary::defaultName, RTLD_NOW | RTLD_NOLOAD);
     if (handle != nullptr) ::dlclose(handle);
     return handle != nullptr;
 }
@@ -33,12 +33,12 @@ bool cupsInProcess() {
 TEST(CupsLibrary, UnusableLibrariesGiveNoFunctions) {
     // Missing altogether, and present but not the spooler's (none of its functions).
     for (const char* name : {"libz38-no-such-cups.so.2", "libc.so.6"}) {
-        sys::CupsLibrary library(name);
+        printer::CupsLibrary library(name);
         EXPECT_EQ(library.api(), nullptr) << name;
         EXPECT_EQ(library.api(), nullptr) << name << ", asked again";
     }
-    sys::CupsLibrary installed;
-    const sys::CupsApi* api = installed.api();
+    printer::CupsLibrary installed;
+    const printer::CupsApi* api = installed.api();
     ASSERT_NE(api, nullptr) << "libcups.so.2 is a build dependency and should load";
     EXPECT_EQ(installed.api(), api);
     EXPECT_NE(api->httpSetTimeout, nullptr);
@@ -78,7 +78,7 @@ protected:
 TEST_F(NoCups, MissingLibraryIsNoSchedulerRunning) {
     const std::string missing = "libz38-no-such-cups.so.2";
     {
-        auto printer = sys::makeSystemPrinter({(dir_ / "lp9").string(), 1s, missing});
+        auto printer = printer::makeSystemPrinter({(dir_ / "lp9").string(), 1s, missing});
         auto job = printer->startJob("Print All");
         EXPECT_EQ(errorOf([&] { job->checkReady(); }), sys::err::DeviceFault);
         EXPECT_EQ(errorOf([&] { job->writeLine("x"); }), sys::err::DeviceFault);
@@ -90,7 +90,7 @@ TEST_F(NoCups, MissingLibraryIsNoSchedulerRunning) {
     }
     reader_ = ::open(fifo_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     ASSERT_GE(reader_, 0);
-    auto printer = sys::makeSystemPrinter({fifo_.string(), 1s, missing});
+    auto printer = printer::makeSystemPrinter({fifo_.string(), 1s, missing});
     auto job = printer->startJob("Print All");
     job->checkReady();
     job->writeLine("via port");
@@ -112,10 +112,10 @@ TEST_F(NoCups, MissingLibraryIsNoSchedulerRunning) {
 TEST_F(NoCups, NoDescriptorToSpareIsReportedAsSuch) {
     // The undefined-behaviour checker reads memory through a descriptor of its own the first
     // time it checks an object of a type: one job and one error first, with descriptors to spare.
-    sys::makeSystemPrinter({(dir_ / "lp9").string(), 1s})->startJob("Print All")->close();
+    printer::makeSystemPrinter({(dir_ / "lp9").string(), 1s})->startJob("Print All")->close();
     errorOf([] { throw sys::RuntimeError(sys::err::TooManyFiles); });
     for (const fs::path& port : {dir_ / "lp9", fifo_}) {
-        auto printer = sys::makeSystemPrinter({port.string(), 1s});
+        auto printer = printer::makeSystemPrinter({port.string(), 1s});
         const testsupport::DescriptorsTaken taken;
         auto job = printer->startJob("Print All");
         EXPECT_EQ(errorOf([&] { job->checkReady(); }), sys::err::TooManyFiles) << port;
@@ -125,7 +125,7 @@ TEST_F(NoCups, NoDescriptorToSpareIsReportedAsSuch) {
 
 TEST_F(NoCups, LibraryIsLoadedByTheFirstJobNotAtStart) {
     if (cupsInProcess()) GTEST_SKIP() << "an earlier test in this process left libcups loaded";
-    auto printer = sys::makeSystemPrinter({(dir_ / "lp9").string(), 1s});
+    auto printer = printer::makeSystemPrinter({(dir_ / "lp9").string(), 1s});
     EXPECT_FALSE(cupsInProcess()) << "made before any print, the printer loaded libcups";
     auto job = printer->startJob("Print All");
     EXPECT_TRUE(cupsInProcess());

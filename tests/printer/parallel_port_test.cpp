@@ -65,7 +65,7 @@ protected:
 
 TEST_F(FifoPort, SendsLinesWithCrLfAndNoControlByteOfTheirText) {
     openReader();
-    sys::ParallelPortPrinter printer(fifo_.string(), 1s);
+    printer::ParallelPortPrinter printer(fifo_.string(), 1s);
     auto job = printer.startJob("report");
     job->checkReady();
     job->writeLine("         RANK/NAME: x");
@@ -84,7 +84,7 @@ TEST_F(FifoPort, SendsLinesWithCrLfAndNoControlByteOfTheirText) {
 
 TEST_F(FifoPort, ReaderGoneIsAnErrorAndTheNextPrintReopens) {
     openReader();
-    sys::ParallelPort port(fifo_.string(), 1s);
+    printer::ParallelPort port(fifo_.string(), 1s);
     port.write("first\r\n");
     closeReader();
     // The write meets a closed pipe: an error number, not a SIGPIPE that ends the program.
@@ -99,7 +99,7 @@ TEST_F(FifoPort, ReaderGoneIsAnErrorAndTheNextPrintReopens) {
 
 TEST_F(FifoPort, BlockedWriteTimesOut) {
     openReader();
-    sys::ParallelPort port(fifo_.string(), 200ms);
+    printer::ParallelPort port(fifo_.string(), 200ms);
     // Fill the pipe with a line that cannot fit; the reader never reads.
     const std::string huge(256 * 1024, 'x');
     const auto start = std::chrono::steady_clock::now();
@@ -111,7 +111,7 @@ TEST_F(FifoPort, BlockedWriteTimesOut) {
 TEST_F(FifoPort, ASlowButMovingPrinterNeverTimesOut) {
     openReader();
     ASSERT_GT(::fcntl(reader_, F_SETPIPE_SZ, 4096), 0);
-    sys::ParallelPort port(fifo_.string(), 300ms);
+    printer::ParallelPort port(fifo_.string(), 300ms);
     // The printer takes a page every 30 ms: the line needs far longer than the wait limit, which
     // counts from the last page taken.
     const std::string line(128 * 1024, 'x');
@@ -135,7 +135,7 @@ TEST_F(FifoPort, ASlowButMovingPrinterNeverTimesOut) {
 
 TEST_F(FifoPort, JobThatTimedOutAsksThePortNothingMore) {
     openReader();
-    sys::ParallelPortPrinter printer(fifo_.string(), 200ms);
+    printer::ParallelPortPrinter printer(fifo_.string(), 200ms);
     auto job = printer.startJob("Print All");
     EXPECT_EQ(errorOf([&] { job->writeLine(std::string(256 * 1024, 'x')); }),
               sys::err::DeviceTimeout);
@@ -156,7 +156,7 @@ TEST_F(FifoPort, JobThatTimedOutAsksThePortNothingMore) {
 
 TEST_F(FifoPort, MissingDeviceIsNotOnLineAndIsNeverCreated) {
     const fs::path missing = dir_ / "lp9";
-    sys::ParallelPort port(missing.string(), 1s);
+    printer::ParallelPort port(missing.string(), 1s);
     EXPECT_FALSE(port.present());
     EXPECT_EQ(errorOf([&] { port.checkReady(); }), sys::err::DeviceFault);
     EXPECT_EQ(errorOf([&] { port.write("x\r\n"); }), sys::err::DeviceFault);
@@ -178,7 +178,7 @@ protected:
 };
 
 TEST_F(NoScheduler, NoPortMeansNotOnLine) {
-    auto printer = sys::makeSystemPrinter({(dir_ / "lp9").string(), 1s});
+    auto printer = printer::makeSystemPrinter({(dir_ / "lp9").string(), 1s});
     auto job = printer->startJob("report");
     EXPECT_EQ(errorOf([&] { job->checkReady(); }), sys::err::DeviceFault);
     EXPECT_EQ(errorOf([&] { job->writeLine("x"); }), sys::err::DeviceFault);
@@ -190,7 +190,7 @@ TEST_F(NoScheduler, NoPortMeansNotOnLine) {
 
 TEST_F(NoScheduler, UsesThePortWhenItExists) {
     openReader();
-    auto printer = sys::makeSystemPrinter({fifo_.string(), 1s});
+    auto printer = printer::makeSystemPrinter({fifo_.string(), 1s});
     auto job = printer->startJob("report");
     job->checkReady();
     job->writeLine("via port");
@@ -211,8 +211,8 @@ TEST_F(NoScheduler, TheCommandLineSaysSentToThePortOnlyForALineThatWentOut) {
     for (const Case& c : {Case{fifo_.string(), {"sent to " + fifo_.string()}},
                           Case{"/dev/full", {}}}) {  // every write fails with ENOSPC
         SCOPED_TRACE(c.device);
-        auto printer = sys::makeSystemPrinter({c.device, 1s});
-        sys::PrintLog log(*printer);
+        auto printer = printer::makeSystemPrinter({c.device, 1s});
+        printer::PrintLog log(*printer);
         const int error = errorOf([&] {
             auto job = log.startJob("report");
             job->checkReady();
@@ -244,7 +244,7 @@ TEST_F(NoScheduler, ANamedDestinationIsNeverThePort) {
                      " PRINTER=" + (c.printer ? c.printer : "(unset)"));
         if (c.lpdest) ::setenv("LPDEST", c.lpdest, 1);
         if (c.printer) ::setenv("PRINTER", c.printer, 1);
-        auto printer = sys::makeSystemPrinter({fifo_.string(), 1s});
+        auto printer = printer::makeSystemPrinter({fifo_.string(), 1s});
         auto job = printer->startJob("report");
         const int error = errorOf([&] {
             job->checkReady();

@@ -44,7 +44,7 @@ TEST(SpoolerState, MapsQueueStateToErrorNumber) {
         {idle, false, {"none"}, sys::err::DeviceFault},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(sys::spoolerStateError(c.state, c.accepting, c.reasons), c.expected)
+        EXPECT_EQ(printer::spoolerStateError(c.state, c.accepting, c.reasons), c.expected)
             << "state " << c.state << " accepting " << c.accepting << " first reason "
             << (c.reasons.empty() ? "" : c.reasons.front());
     }
@@ -54,7 +54,7 @@ TEST(SpoolerState, MapsQueueStateToErrorNumber) {
 // ("none" is no reason), and the command that starts it again.
 TEST(SpoolerState, CauseSaysWhyAndHowTheQueueIsStartedAgain) {
     struct Case {
-        sys::QueueState queue;
+        printer::QueueState queue;
         std::string cause;
     };
     const std::vector<Case> cases{
@@ -68,12 +68,12 @@ TEST(SpoolerState, CauseSaysWhyAndHowTheQueueIsStartedAgain) {
          "stopped, not accepting jobs; `cupsenable office` and `cupsaccept office` starts it"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(sys::stateCause(c.queue, "office"), c.cause);
+        EXPECT_EQ(printer::stateCause(c.queue, "office"), c.cause);
 }
 
 // What a job the spooler took has come to.
 TEST(SpoolerState, JudgesAJobByItsStateAndItsQueue) {
-    using End = sys::JobVerdict::End;
+    using End = printer::JobVerdict::End;
     struct Case {
         int job;
         int queue;
@@ -98,25 +98,25 @@ TEST(SpoolerState, JudgesAJobByItsStateAndItsQueue) {
     for (const Case& c : cases) {
         SCOPED_TRACE("job " + std::to_string(c.job) + " queue " + std::to_string(c.queue) + " " +
                      c.reasons.front());
-        const sys::JobVerdict verdict =
-            sys::judgeJob({c.job, {}}, {c.queue, true, c.reasons, ""}, "office");
+        const printer::JobVerdict verdict =
+            printer::judgeJob({c.job, {}}, {c.queue, true, c.reasons, ""}, "office");
         EXPECT_EQ(verdict.end, c.end);
         EXPECT_EQ(verdict.error, c.error);
     }
 }
 
 // A printer whose every job hands over what the test says, for the lines a log makes of it.
-class HandingPrinter : public sys::Printer {
+class HandingPrinter : public printer::Printer {
 public:
-    std::vector<sys::PrintJob::Handover> handed;
+    std::vector<printer::PrintJob::Handover> handed;
     bool keptBack = false;
 
-    std::unique_ptr<sys::PrintJob> startJob(const std::string& /*title*/) override {
+    std::unique_ptr<printer::PrintJob> startJob(const std::string& /*title*/) override {
         return std::make_unique<Job>(*this);
     }
 
 private:
-    struct Job : sys::PrintJob {
+    struct Job : printer::PrintJob {
         explicit Job(const HandingPrinter& from) : printer(from) {}
         void checkReady() override {}
         void writeLine(std::string_view /*text*/) override {}
@@ -133,14 +133,14 @@ private:
 // a job left to the spooler or a report not sent, and the note below the screen; the spooler's
 // names as the shaper gives them.
 TEST(PrintLog, SaysWhereEachJobWentInTheLinesAUserReads) {
-    const sys::PrintLog::NameShaper shown = [](std::string_view text) {
+    const printer::PrintLog::NameShaper shown = [](std::string_view text) {
         std::string out(text);
         if (const auto at = out.find('\x1b'); at != std::string::npos) out.replace(at, 1, "\\e");
         return out;
     };
     const std::string queue = "off\x1bice";
     struct Case {
-        std::vector<sys::PrintJob::Handover> handed;
+        std::vector<printer::PrintJob::Handover> handed;
         bool keptBack;
         std::vector<std::string> sent;
         std::vector<std::string> waiting;
@@ -174,7 +174,7 @@ TEST(PrintLog, SaysWhereEachJobWentInTheLinesAUserReads) {
         HandingPrinter printer;
         printer.handed = c.handed;
         printer.keptBack = c.keptBack;
-        sys::PrintLog log(printer);
+        printer::PrintLog log(printer);
         log.startJob("report")->close();
         EXPECT_EQ(log.sentLines(shown), c.sent);
         EXPECT_EQ(log.waitingLines(shown), c.waiting);
@@ -201,18 +201,18 @@ TEST(PortStatus, MapsStatusByteToErrorNumber) {
         {0x00, sys::err::DeviceFault},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(sys::portStatusError(c.status), c.expected)
+        EXPECT_EQ(printer::portStatusError(c.status), c.expected)
             << "status 0x" << std::hex << c.status;
     }
 }
 
 TEST(DriverText, OnlyTheSchedulersRawLabelMeansBytesPassUnchanged) {
-    EXPECT_TRUE(sys::passesBytesUnchanged("Local Raw Printer"));
+    EXPECT_TRUE(printer::passesBytesUnchanged("Local Raw Printer"));
     for (const char* other : {"Generic PDF Printer", "HP LaserJet 4000 Series, driverless",
                               "Local Printer Class", "Remote Printer", "", "local raw printer"}) {
-        EXPECT_FALSE(sys::passesBytesUnchanged(other)) << other;
+        EXPECT_FALSE(printer::passesBytesUnchanged(other)) << other;
     }
-    EXPECT_FALSE(sys::passesBytesUnchanged(nullptr));
+    EXPECT_FALSE(printer::passesBytesUnchanged(nullptr));
 }
 
 TEST(DriverText, LinesReadAsOnTheScreenAndNoSaveByteActsOnTheLinePrinter) {
@@ -244,14 +244,14 @@ TEST(DriverText, LinesReadAsOnTheScreenAndNoSaveByteActsOnTheLinePrinter) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.cp437));
-        EXPECT_EQ(sys::textLine(c.cp437), c.utf8 + "\r\n");
-        EXPECT_EQ(sys::textLine(c.cp437, "\n"), c.utf8 + "\n");
-        EXPECT_EQ(sys::rawLine(c.cp437), c.raw + "\r\n");
+        EXPECT_EQ(printer::textLine(c.cp437), c.utf8 + "\r\n");
+        EXPECT_EQ(printer::textLine(c.cp437, "\n"), c.utf8 + "\n");
+        EXPECT_EQ(printer::rawLine(c.cp437), c.raw + "\r\n");
     }
 }
 
 TEST(DriverText, LineEndsAndFormFeedsAreSentOnlyAheadOfText) {
-    sys::DriverText text;
+    printer::DriverText text;
     std::string sent;
     auto line = [&](std::string_view l) { sent += text.line(l); };
     auto formFeed = [&] { sent += text.formFeed(); };
@@ -289,7 +289,7 @@ TEST(DriverText, LineEndsAndFormFeedsAreSentOnlyAheadOfText) {
 }
 
 TEST(CapturePrinter, KeepsBytesPerJobAndFailsWhereTold) {
-    sys::CapturePrinter printer;
+    printer::CapturePrinter printer;
     auto first = printer.startJob("one");
     first->writeLine("a\0b"s);
     printer.failAtLine(2, sys::err::OutOfPaper);

@@ -38,9 +38,9 @@ using testsupport::errorOf;
 class Spooler : public testsupport::PrivateCupsdTest {
 protected:
     // No parallel port, so that every answer comes from the spooler.
-    std::unique_ptr<sys::Printer> printerFor(const std::string& queue) {
+    std::unique_ptr<printer::Printer> printerFor(const std::string& queue) {
         cupsd().applyEnvironment(queue);
-        return sys::makeSystemPrinter({(cupsd().root() / "no-lp0").string(), 1s});
+        return printer::makeSystemPrinter({(cupsd().root() / "no-lp0").string(), 1s});
     }
 };
 
@@ -214,10 +214,11 @@ TEST_F(Spooler, SlowPrinterIsWaitedForUntilTheBoundThenLeftToTheSpooler) {
         SCOPED_TRACE(c.bound.count());
         ASSERT_TRUE(cupsd().waitForIdle(queue));
         const std::size_t before = cupsd().captures().size();
-        auto printer = sys::makeSystemPrinter({.devicePath = (cupsd().root() / "no-lp0").string(),
-                                               .portTimeout = 1s,
-                                               .spoolerTimeout = 1s,
-                                               .followTimeout = c.bound});
+        auto printer =
+            printer::makeSystemPrinter({.devicePath = (cupsd().root() / "no-lp0").string(),
+                                        .portTimeout = 1s,
+                                        .spoolerTimeout = 1s,
+                                        .followTimeout = c.bound});
         int waits = 0;
         printer->whileWaiting([&] { ++waits; });
         auto job = printer->startJob("slow");
@@ -242,9 +243,9 @@ TEST_F(Spooler, SlowPrinterIsWaitedForUntilTheBoundThenLeftToTheSpooler) {
 // longer than the bound in all, is slow, not gone.
 TEST_F(Spooler, EveryRequestGetsTheWholeBound) {
     cupsd().applyEnvironment(PrivateCupsd::captureQueue);
-    auto printer = sys::makeSystemPrinter({.devicePath = (cupsd().root() / "no-lp0").string(),
-                                           .portTimeout = 1s,
-                                           .spoolerTimeout = 1s});
+    auto printer = printer::makeSystemPrinter({.devicePath = (cupsd().root() / "no-lp0").string(),
+                                               .portTimeout = 1s,
+                                               .spoolerTimeout = 1s});
     auto job = printer->startJob("a slow scheduler");
     const pid_t pid = cupsd().pid();
     ASSERT_GT(pid, 0);
@@ -289,8 +290,8 @@ TEST_F(Spooler, NamedDestinationIsTheOneUsedAndAnUnknownOneIsNeverThePort) {
         cupsd().applyEnvironment("");
         if (c.lpdest) ::setenv("LPDEST", c.lpdest, 1);
         if (c.printer) ::setenv("PRINTER", c.printer, 1);
-        sys::unsetEmptyLpdest();
-        auto printer = sys::makeSystemPrinter({port.string(), 1s});
+        printer::unsetEmptyLpdest();
+        auto printer = printer::makeSystemPrinter({port.string(), 1s});
         auto job = printer->startJob("Print Active");
         EXPECT_EQ(job->destination().name, c.destination);
         EXPECT_EQ(job->destination().known, c.known);
@@ -312,7 +313,7 @@ TEST(SpoolerGone, SchedulerStoppingMidJobIsNotOnLine) {
     if (!PrivateCupsd::available()) GTEST_SKIP() << "cupsd is not installed (cups-daemon)";
     auto cupsd = std::make_unique<PrivateCupsd>();
     cupsd->applyEnvironment(PrivateCupsd::captureQueue);
-    auto printer = sys::makeSystemPrinter({(cupsd->root() / "no-lp0").string(), 1s});
+    auto printer = printer::makeSystemPrinter({(cupsd->root() / "no-lp0").string(), 1s});
     auto job = printer->startJob("Print All");
     job->checkReady();
     job->writeLine("first");
@@ -340,9 +341,9 @@ TEST(SpoolerFrozen, SchedulerThatStopsAnsweringIsADeviceTimeout) {
     if (!PrivateCupsd::available()) GTEST_SKIP() << "cupsd is not installed (cups-daemon)";
     auto cupsd = std::make_unique<PrivateCupsd>();
     cupsd->applyEnvironment(PrivateCupsd::captureQueue);
-    auto printer = sys::makeSystemPrinter({.devicePath = (cupsd->root() / "no-lp0").string(),
-                                           .portTimeout = 1s,
-                                           .spoolerTimeout = 1s});
+    auto printer = printer::makeSystemPrinter({.devicePath = (cupsd->root() / "no-lp0").string(),
+                                               .portTimeout = 1s,
+                                               .spoolerTimeout = 1s});
     auto job = printer->startJob("Print All");
     job->checkReady();
     job->writeLine("first");
@@ -459,7 +460,7 @@ TEST(SpoolerTrickling, SchedulerThatAnswersAByteAtATimeIsGivenUpAsSoonAsASilentO
             ::setenv("LPDEST", PrivateCupsd::captureQueue, 1);
             ::unsetenv("PRINTER");
             cupsSetServer(nullptr);
-            auto printer = sys::makeSystemPrinter(
+            auto printer = printer::makeSystemPrinter(
                 {.devicePath = (dir / "no-lp0").string(), .portTimeout = 1s, .spoolerTimeout = 1s});
             using Clock = std::chrono::steady_clock;
             const auto started = Clock::now();

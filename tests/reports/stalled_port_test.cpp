@@ -14,8 +14,8 @@
 #include "app/scratch_dir.h"
 #include "crew/record_builder.h"
 #include "forms/headless.h"
-#include "print/report.h"
 #include "printer/parallel_port.h"
+#include "reports/report.h"
 #include "text/cp437.h"
 
 namespace {
@@ -39,7 +39,7 @@ struct StalledPort : ::testing::Test {
     std::string fifo = dir.file("lp0");
     int reader = -1;
     forms::HeadlessBackend backend;
-    sys::ParallelPortPrinter printer{fifo, kPortTimeout};
+    printer::ParallelPortPrinter printer{fifo, kPortTimeout};
     app::Program program{backend, printer, dir.path()};
 
     void SetUp() override {
@@ -88,7 +88,7 @@ struct StalledPort : ::testing::Test {
 TEST_F(StalledPort, PrintAllWaitsOnceAndShowsOneMessage) {
     answer("Print All Crew Members?", 1, "Cannot print. Error= 24");
     const auto started = Clock::now();
-    print::printAll(program.reportInput());
+    reports::printAll(program.reportInput());
     const auto took = Clock::now() - started;
     EXPECT_TRUE(backend.scriptEmpty());
     // One wait for the port, not one per member report and one more for the command's lines.
@@ -100,7 +100,7 @@ TEST_F(StalledPort, PrintAllWaitsOnceAndShowsOneMessage) {
     // The next command asks the port again, and a port that takes data again prints it whole.
     ASSERT_GT(::fcntl(reader, F_SETPIPE_SZ, 65536), 0);
     answer("Print Active Crew Members?", 0, "");
-    print::printActive(program.reportInput());
+    reports::printActive(program.reportInput());
     EXPECT_TRUE(backend.scriptEmpty());
     const std::string again = drain();
     int reports = 0;
@@ -119,7 +119,7 @@ TEST_F(StalledPort, StallOnACommandsOwnLineEndsItWithOneMessage) {
     }
     ::close(writer);
     answer("Print Entire Hospital?", 1, "Cannot print. Error= 24");
-    print::printHospital(program.reportInput());
+    reports::printHospital(program.reportInput());
     EXPECT_TRUE(backend.scriptEmpty());
     EXPECT_EQ(drain(), filler);
 }

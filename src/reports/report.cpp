@@ -1,4 +1,4 @@
-#include "print/report.h"
+#include "reports/report.h"
 
 #include <array>
 #include <cstddef>
@@ -13,7 +13,7 @@
 #include "crew/record.h"
 #include "system/error.h"
 
-namespace print {
+namespace reports {
 
 namespace {
 
@@ -70,15 +70,16 @@ public:
     OpenJob(const OpenJob&) = delete;
     OpenJob& operator=(const OpenJob&) = delete;
 
-    sys::PrintJob& operator*() const { return *job_; }
-    sys::PrintJob* operator->() const { return job_.get(); }
+    printer::PrintJob& operator*() const { return *job_; }
+    printer::PrintJob* operator->() const { return job_.get(); }
 
 private:
-    std::unique_ptr<sys::PrintJob> job_;
+    std::unique_ptr<printer::PrintJob> job_;
 };
 
 // The member report without its trap, for callers that already hold the job.
-void writeMemberReport(const ReportInput& input, sys::PrintJob& job, int position, int viewMode) {
+void writeMemberReport(const ReportInput& input, printer::PrintJob& job, int position,
+                       int viewMode) {
     const crew::CrewTable& table = input.crewTable;
     const std::optional<crew::ShownEntry> reported = reportedMember(table, position, viewMode);
     if (!reported) return;
@@ -128,7 +129,7 @@ struct CommandGivenUp {};
 
 // A member report as a command prints it: its own trap ends the report and lets the command go
 // on with its next position, unless the printer stalled, which ends the command.
-void memberReport(const ReportInput& input, sys::PrintJob& job, int position, int viewMode) {
+void memberReport(const ReportInput& input, printer::PrintJob& job, int position, int viewMode) {
     trapped(input, [&] { writeMemberReport(input, job, position, viewMode); });
     if (job.stalled()) throw CommandGivenUp{};
 }
@@ -169,7 +170,7 @@ void PrintMember(const ReportInput& input, int position, int viewMode) {
 }
 
 void printActive(const ReportInput& input) {
-    printCommand(input, "Print Active Crew Members?", "active crew", [&](sys::PrintJob& job) {
+    printCommand(input, "Print Active Crew Members?", "active crew", [&](printer::PrintJob& job) {
         job.writeLine("");
         for (int position = 1; position <= 10; ++position)
             memberReport(input, job, position, crew::CrewView);
@@ -177,7 +178,7 @@ void printActive(const ReportInput& input) {
 }
 
 void printHospital(const ReportInput& input) {
-    printCommand(input, "Print Entire Hospital?", "hospital roster", [&](sys::PrintJob& job) {
+    printCommand(input, "Print Entire Hospital?", "hospital roster", [&](printer::PrintJob& job) {
         job.writeLine("");
         for (int position = 1; position <= 10; ++position)
             memberReport(input, job, position, crew::HospitalView);
@@ -185,7 +186,7 @@ void printHospital(const ReportInput& input) {
 }
 
 void printAll(const ReportInput& input) {
-    printCommand(input, "Print All Crew Members?", "all crew", [&](sys::PrintJob& job) {
+    printCommand(input, "Print All Crew Members?", "all crew", [&](printer::PrintJob& job) {
         job.writeLine("");
         job.writeLine(tabTo(8) + "ACTIVE CREW:");
         for (int position = 1; position <= 10; ++position)
@@ -199,4 +200,4 @@ void printAll(const ReportInput& input) {
     });
 }
 
-}  // namespace print
+}  // namespace reports

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "crew/record_builder.h"
-#include "print/changes.h"
+#include "reports/changes.h"
 #include "text/utf8.h"
 
 namespace {
@@ -50,10 +50,10 @@ const crew::FixedTables& tables() {
     return t;
 }
 
-print::SaveChanges compare(const Crew& before, const Crew& after) {
+reports::SaveChanges compare(const Crew& before, const Crew& after) {
     const crew::CrewTable a = before.table();
     const crew::CrewTable b = after.table();
-    return print::compareSaves({a, before.bomber}, {b, after.bomber}, tables());
+    return reports::compareSaves({a, before.bomber}, {b, after.bomber}, tables());
 }
 
 TEST(Changes, EachChangeIsALineInTheReportsWords) {
@@ -138,11 +138,11 @@ TEST(Changes, EachChangeIsALineInTheReportsWords) {
         Crew before;
         Crew after;
         c.campaign(before, after);
-        const print::SaveChanges changes = compare(before, after);
+        const reports::SaveChanges changes = compare(before, after);
         std::string expected = "A.BSG → B.BSG\n";
         for (const std::string& line : c.lines)
             expected += line + "\n";
-        EXPECT_EQ(print::changesText(changes, "A.BSG", "B.BSG"), expected);
+        EXPECT_EQ(reports::changesText(changes, "A.BSG", "B.BSG"), expected);
         EXPECT_EQ(changes.crew.size(), c.lists[0]);
         EXPECT_EQ(changes.admitted.size(), c.lists[1]);
         EXPECT_EQ(changes.discharged.size(), c.lists[2]);
@@ -167,7 +167,7 @@ TEST(Changes, EveryLineFitsEightyColumnsAndNoNameActsOnTheTerminal) {
     before.wounded(5, 9);
     before.wounded(9, 200);
     const std::string longName = std::string(120, 'a') + "\x1b[2J\n.BSG";
-    const std::string out = print::changesText(compare(before, after), longName, longName);
+    const std::string out = reports::changesText(compare(before, after), longName, longName);
     std::size_t lines = 0;
     for (std::size_t at = 0; at < out.size(); ++lines) {
         const std::size_t end = out.find('\n', at);

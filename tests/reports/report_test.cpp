@@ -11,7 +11,7 @@
 #include "app/program_fixture.h"
 #include "crew/record_builder.h"
 #include "forms/errors.h"
-#include "print/report.h"
+#include "reports/report.h"
 
 namespace {
 
@@ -138,7 +138,7 @@ struct Reports : apptest::ProgramFixture {
 std::string memberBytes(int position, int viewMode, const crew::CrewTable& table = testCrew(),
                         bool pageBreak = false) {
     Reports f(table, pageBreak);
-    print::PrintMember(f.program.reportInput(), position, viewMode);
+    reports::PrintMember(f.program.reportInput(), position, viewMode);
     return f.printer.bytes();
 }
 
@@ -152,7 +152,7 @@ std::string allMembers(int viewMode, const crew::CrewTable& table = testCrew(),
 
 TEST(MemberReport, ActiveMemberLineByLine) {
     Reports f;
-    print::PrintMember(f.program.reportInput(), 1, crew::CrewView);
+    reports::PrintMember(f.program.reportInput(), 1, crew::CrewView);
     EXPECT_EQ(f.printer.bytes(), joinLines({
                                      "",
                                      "",
@@ -180,7 +180,7 @@ TEST(MemberReport, ActiveMemberLineByLine) {
 
 TEST(MemberReport, CrewViewOfAWoundedMemberPrintsHisReplacementUnderThePositionTitle) {
     Reports f;
-    print::PrintMember(f.program.reportInput(), 3, crew::CrewView);
+    reports::PrintMember(f.program.reportInput(), 3, crew::CrewView);
     EXPECT_EQ(f.printer.bytes(), joinLines({
                                      "",
                                      "",
@@ -207,7 +207,7 @@ TEST(MemberReport, CrewViewOfAWoundedMemberPrintsHisReplacementUnderThePositionT
 
 TEST(MemberReport, HospitalViewPrintsTheWoundedManWithTheLongStatus) {
     Reports f;
-    print::PrintMember(f.program.reportInput(), 3, crew::HospitalView);
+    reports::PrintMember(f.program.reportInput(), 3, crew::HospitalView);
     const auto lines = splitLines(f.printer.bytes());
     ASSERT_EQ(lines.size(), 18u);
     EXPECT_EQ(lines[3], T + "      RANK/NAME: Master Sergeant Mort Gall");
@@ -222,13 +222,13 @@ TEST(MemberReport, HospitalViewOfAManNotInHospitalPrintsNothingAndAsksThePrinter
     for (int position : {1, 5}) {  // not wounded; wounded flag without missions flown
         Reports f;
         f.printer.failChecks(25);  // an offline printer would show a box if it were asked
-        print::PrintMember(f.program.reportInput(), position, crew::HospitalView);
+        reports::PrintMember(f.program.reportInput(), position, crew::HospitalView);
         EXPECT_EQ(f.printer.bytes(), "") << position;
         EXPECT_TRUE(f.backend.scriptEmpty());
     }
     // The same man in the crew view is himself, "Active".
     Reports f;
-    print::PrintMember(f.program.reportInput(), 5, crew::CrewView);
+    reports::PrintMember(f.program.reportInput(), 5, crew::CrewView);
     EXPECT_EQ(splitLines(f.printer.bytes())[6], T + "         STATUS: Active");
 }
 
@@ -249,7 +249,7 @@ TEST(MemberReport, MedalLines) {
         std::array<crew::CrewRecord, 20> e;
         e[0] = RecordBuilder().name("M").medals(c.medals);
         Reports f{crew::CrewTable(e)};
-        print::PrintMember(f.program.reportInput(), 1, crew::CrewView);
+        reports::PrintMember(f.program.reportInput(), 1, crew::CrewView);
         const auto lines = splitLines(f.printer.bytes());
         ASSERT_GE(lines.size(), 17u);
         EXPECT_EQ(lines[16], T + "         MEDALS:");
@@ -271,7 +271,7 @@ TEST(MemberReport, BomberLineIsTheCaptionUpToItsFirstNul) {
     };
     for (const auto& c : cases) {
         Reports f(testCrew(), false, c.bomber);
-        print::PrintMember(f.program.reportInput(), 2, crew::CrewView);
+        reports::PrintMember(f.program.reportInput(), 2, crew::CrewView);
         EXPECT_EQ(splitLines(f.printer.bytes())[4], c.line);
     }
 }
@@ -285,7 +285,7 @@ TEST(MemberReport, PageBreakEndsTheReportWithAFormFeedLine) {
 
 TEST(MemberReport, PrinterErrorShowsItsMessageAndEndsTheReport) {
     struct Case {
-        std::function<void(sys::CapturePrinter&)> fail;
+        std::function<void(printer::CapturePrinter&)> fail;
         std::string message;
         std::string printed;
     };
@@ -299,7 +299,7 @@ TEST(MemberReport, PrinterErrorShowsItsMessageAndEndsTheReport) {
         Reports f;
         c.fail(f.printer);
         f.errors(1, c.message);
-        print::PrintMember(f.program.reportInput(), 1, crew::CrewView);
+        reports::PrintMember(f.program.reportInput(), 1, crew::CrewView);
         EXPECT_EQ(f.printer.bytes(), c.printed) << c.message;
         EXPECT_TRUE(f.backend.scriptEmpty()) << c.message;
         f.expectOneClosedJob();
@@ -308,13 +308,13 @@ TEST(MemberReport, PrinterErrorShowsItsMessageAndEndsTheReport) {
 
 TEST(PrintCommands, AnythingButOkPrintsNothingAndStartsNoJob) {
     struct Case {
-        void (*command)(const print::ReportInput&);
+        void (*command)(const reports::ReportInput&);
         std::string question;
     };
     const std::vector<Case> cases = {
-        {print::printActive, "Print Active Crew Members?"},
-        {print::printHospital, "Print Entire Hospital?"},
-        {print::printAll, "Print All Crew Members?"},
+        {reports::printActive, "Print Active Crew Members?"},
+        {reports::printHospital, "Print Entire Hospital?"},
+        {reports::printAll, "Print All Crew Members?"},
     };
     for (const auto& c : cases) {
         for (bool byMouse : {false, true}) {
@@ -335,7 +335,7 @@ TEST(PrintCommands, PrintActiveIsAnEmptyLineAndTheTenCrewViewReportsInOneJob) {
     for (bool pageBreak : {false, true}) {
         Reports f(testCrew(), pageBreak);
         f.answer("Print Active Crew Members?", Key::Enter);
-        print::printActive(f.program.reportInput());
+        reports::printActive(f.program.reportInput());
         const std::string bytes = f.printer.bytes();
         EXPECT_EQ(bytes, "\r\n" + allMembers(crew::CrewView, testCrew(), pageBreak));
         EXPECT_NE(bytes.find("POSITION: Pilot\r\n" + T + "         STATUS: Replacement"),
@@ -351,7 +351,7 @@ TEST(PrintCommands, PrintActiveIsAnEmptyLineAndTheTenCrewViewReportsInOneJob) {
 TEST(PrintCommands, PrintHospitalPrintsOnlyTheWounded) {
     Reports f;
     f.answer("Print Entire Hospital?", Key::Enter);
-    print::printHospital(f.program.reportInput());
+    reports::printHospital(f.program.reportInput());
     EXPECT_EQ(f.printer.bytes(),
               "\r\n" + memberBytes(3, crew::HospitalView) + memberBytes(7, crew::HospitalView));
     f.expectOneClosedJob();
@@ -360,7 +360,7 @@ TEST(PrintCommands, PrintHospitalPrintsOnlyTheWounded) {
 TEST(PrintCommands, PrintHospitalWithNobodyInHospitalIsOneEmptyLine) {
     Reports f(nobodyInHospital(), true);
     f.answer("Print Entire Hospital?", Key::Enter);
-    print::printHospital(f.program.reportInput());
+    reports::printHospital(f.program.reportInput());
     EXPECT_EQ(f.printer.bytes(), "\r\n");
     f.expectOneClosedJob();
 }
@@ -370,7 +370,7 @@ TEST(PrintCommands, PrintAllPutsBothSeriesUnderTheirHeadings) {
     {
         Reports f;
         f.answer("Print All Crew Members?", Key::Enter);
-        print::printAll(f.program.reportInput());
+        reports::printAll(f.program.reportInput());
         EXPECT_EQ(f.printer.bytes(),
                   "\r\n" + heading + "ACTIVE CREW:\r\n" + allMembers(crew::CrewView) + "\r\n\r\n" +
                       heading + "HOSPITAL ROSTER:\r\n" + allMembers(crew::HospitalView) + "\r\n");
@@ -379,7 +379,7 @@ TEST(PrintCommands, PrintAllPutsBothSeriesUnderTheirHeadings) {
     {
         Reports f(nobodyInHospital());
         f.answer("Print All Crew Members?", Key::Enter);
-        print::printAll(f.program.reportInput());
+        reports::printAll(f.program.reportInput());
         EXPECT_EQ(f.printer.bytes(), "\r\n" + heading + "ACTIVE CREW:\r\n" +
                                          allMembers(crew::CrewView, nobodyInHospital()) +
                                          "\r\n\r\n" + heading + "HOSPITAL ROSTER:\r\n\r\n");
@@ -388,7 +388,7 @@ TEST(PrintCommands, PrintAllPutsBothSeriesUnderTheirHeadings) {
 
 TEST(PrintCommands, FailureOnTheCommandsFirstLineShowsOneMessageAndPrintsNothing) {
     struct Case {
-        std::function<void(sys::CapturePrinter&)> fail;
+        std::function<void(printer::CapturePrinter&)> fail;
         std::string message;
     };
     const std::vector<Case> failures = {
@@ -396,10 +396,10 @@ TEST(PrintCommands, FailureOnTheCommandsFirstLineShowsOneMessageAndPrintsNothing
         {[](auto& p) { p.failChecks(27); }, "Printer is out of paper!"},
         {[](auto& p) { p.failFromLine(1, 70); }, "Cannot print. Error= 70"},
     };
-    const std::vector<std::pair<void (*)(const print::ReportInput&), std::string>> commands = {
-        {print::printActive, "Print Active Crew Members?"},
-        {print::printHospital, "Print Entire Hospital?"},
-        {print::printAll, "Print All Crew Members?"},
+    const std::vector<std::pair<void (*)(const reports::ReportInput&), std::string>> commands = {
+        {reports::printActive, "Print Active Crew Members?"},
+        {reports::printHospital, "Print Entire Hospital?"},
+        {reports::printAll, "Print All Crew Members?"},
     };
     for (const auto& [command, question] : commands) {
         for (const auto& c : failures) {
@@ -418,7 +418,7 @@ TEST(PrintCommands, OneFailedMemberReportLetsTheCommandGoOn) {
     Reports f;
     f.printer.failAtLine(5, 24);  // the first report's RANK/NAME line
     f.answer("Print Active Crew Members?", Key::Enter).errors(1, "Cannot print. Error= 24");
-    print::printActive(f.program.reportInput());
+    reports::printActive(f.program.reportInput());
     std::string rest;
     for (int p = 2; p <= 10; ++p)
         rest += memberBytes(p, crew::CrewView);
@@ -433,7 +433,7 @@ TEST(PrintCommands, OfflinePrinterShowsTheMessageOncePerReportWithSomethingToPri
     Reports f;
     f.printer.failFromLine(2, 25);
     f.answer("Print Entire Hospital?", Key::Enter).errors(2, "Printer is not online!");
-    print::printHospital(f.program.reportInput());
+    reports::printHospital(f.program.reportInput());
     EXPECT_EQ(f.printer.bytes(), "\r\n");
     EXPECT_TRUE(f.backend.scriptEmpty());
     f.expectOneClosedJob();
@@ -442,7 +442,7 @@ TEST(PrintCommands, OfflinePrinterShowsTheMessageOncePerReportWithSomethingToPri
 TEST(PrintCommands, PrintAllOfflineMidwayEndsAtItsOwnNextLine) {
     Reports full;
     full.answer("Print All Crew Members?", Key::Enter);
-    print::printAll(full.program.reportInput());
+    reports::printAll(full.program.reportInput());
     const auto allLines = splitLines(full.printer.bytes());
 
     // Lines 1-2 are the opening, 3-20 the Bombadier's report; the 25th is the Navigator's 5th.
@@ -450,7 +450,7 @@ TEST(PrintCommands, PrintAllOfflineMidwayEndsAtItsOwnNextLine) {
     f.printer.failFromLine(25, 25);
     // The Navigator's report and the eight after it, then the command's own empty line.
     f.answer("Print All Crew Members?", Key::Enter).errors(10, "Printer is not online!");
-    print::printAll(f.program.reportInput());
+    reports::printAll(f.program.reportInput());
     const std::vector<std::string> sent(allLines.begin(), allLines.begin() + 24);
     EXPECT_EQ(f.printer.bytes(), joinLines(sent));
     EXPECT_TRUE(f.backend.scriptEmpty());
@@ -468,12 +468,12 @@ TEST(JobTitles, NameTheSaveFileAndTheReport) {
     f.startUp();
     f.program.frmMainMenu.openSaveFile(std::string(Z38_SOURCE_DIR_DEFAULT) + "/samples",
                                        "TEASPOON.BSG");
-    for (void (*command)(const print::ReportInput&) :
-         {print::printActive, print::printHospital, print::printAll}) {
+    for (void (*command)(const reports::ReportInput&) :
+         {reports::printActive, reports::printHospital, reports::printAll}) {
         f.backend.key(Key::Enter);  // the confirmation
         command(f.program.reportInput());
     }
-    print::PrintMember(f.program.reportInput(), 2, crew::CrewView);
+    reports::PrintMember(f.program.reportInput(), 2, crew::CrewView);
     std::vector<std::string> titles;
     for (const auto& job : f.printer.jobs())
         titles.push_back(job.title);

@@ -12,9 +12,9 @@
 
 #include "crew/crew_table.h"
 #include "crew/tables.h"
-#include "print/report_data.h"
+#include "reports/report_data.h"
 
-namespace print {
+namespace reports {
 
 // One save as the comparison reads it.
 struct SaveState {
@@ -83,4 +83,4 @@ SaveChanges compareSaves(const SaveState& before, const SaveState& after,
 std::string changesText(const SaveChanges& changes, std::string_view fromFile,
                         std::string_view toFile);
 
-}  // namespace print
+}  // namespace reports

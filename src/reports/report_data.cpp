@@ -1,4 +1,4 @@
-#include "print/report_data.h"
+#include "reports/report_data.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -7,10 +7,10 @@
 #include "crew/record.h"
 #include "printer/driver_text.h"
 
-namespace print {
+namespace reports {
 
 std::string reportText(std::string_view cp437) {
-    return sys::textLine(cp437, "");
+    return printer::textLine(cp437, "");
 }
 
 namespace {
@@ -18,7 +18,7 @@ namespace {
 // `text` made anew from code page 437 bytes, in the room it has.
 void assignText(std::string& text, std::string_view cp437) {
     text.clear();
-    sys::appendTextLine(text, cp437, "");
+    printer::appendTextLine(text, cp437, "");
 }
 
 // The name field up to its first NUL, as MemberName gives it, without a copy.
@@ -85,4 +85,4 @@ void reportMembers(const crew::CrewTable& table, const crew::FixedTables& tables
     members.resize(count);
 }
 
-}  // namespace print
+}  // namespace reports

@@ -1,13 +1,13 @@
-#include "print/changes.h"
+#include "reports/changes.h"
 
 #include <algorithm>
 #include <cstddef>
 
 #include "crew/record.h"
-#include "print/report.h"
+#include "reports/report.h"
 #include "text/utf8.h"
 
-namespace print {
+namespace reports {
 
 namespace {
 
@@ -279,4 +279,4 @@ std::string changesText(const SaveChanges& changes, std::string_view fromFile,
     return out;
 }
 
-}  // namespace print
+}  // namespace reports

@@ -16,7 +16,7 @@
 #include "crew/tables.h"
 #include "printer/printer.h"
 
-namespace print {
+namespace reports {
 
 // How the reports talk to the user: `tell` shows a text under a title with OK alone, `ask` puts
 // a question under a title with OK and Cancel and gives true for OK.
@@ -40,7 +40,7 @@ struct ReportInput {
     // The page-break setting, read afresh at the end of every member report: true puts a form
     // feed after it.
     std::function<bool()> pageBreak;
-    sys::Printer& printer;
+    printer::Printer& printer;
     const Messages& messages;
     // The save file's name, which every job's title begins with ("TEASPOON.BSG: all crew"), so
     // that the jobs of two saves can be told apart in a queue; "" for none.
@@ -83,4 +83,4 @@ void printActive(const ReportInput& input);
 void printHospital(const ReportInput& input);
 void printAll(const ReportInput& input);
 
-}  // namespace print
+}  // namespace reports

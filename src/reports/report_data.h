@@ -10,9 +10,9 @@
 
 #include "crew/crew_table.h"
 #include "crew/tables.h"
-#include "print/report.h"
+#include "reports/report.h"
 
-namespace print {
+namespace reports {
 
 struct MemberData {
     int position = 0;    // 1..10
@@ -46,4 +46,4 @@ void reportMembers(const crew::CrewTable& table, const crew::FixedTables& tables
 // prints it.
 std::string reportText(std::string_view cp437);
 
-}  // namespace print
+}  // namespace reports
