@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <regex>
 #include <set>
@@ -22,27 +21,20 @@
 #include <vector>
 
 #include "app/command_words.h"
+#include "app/source_text.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kSource = Z38_SOURCE_DIR_DEFAULT;
+using apptest::readText;
 
-std::string readText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+const fs::path kSource = apptest::sourceDir();
 
+// The words `pattern` finds in `text`, each once.
 std::set<std::string> matches(const std::string& text, const std::string& pattern) {
-    std::set<std::string> found;
-    const std::regex re(pattern);
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), re); it != std::sregex_iterator();
-         ++it)
-        found.insert((*it)[1].str());
-    return found;
+    const std::vector<std::string> found = apptest::matches(text, pattern);
+    return {found.begin(), found.end()};
 }
 
 std::set<std::string> optionNames() {
