@@ -30,6 +30,8 @@ constexpr KeyLine kLines[] = {
     {"Ctrl+C", "quits the program", Command::Quit, {ctrl(U'c')}},
     {"Ctrl+Z", "suspends it; fg in the shell brings it back", Command::Suspend, {ctrl(U'z')}},
     {"mouse", "clicks, double-clicks; the wheel scrolls lists"},
+    // A click on the hint row does the same; the terminal reads that click for itself.
+    {"F6, last row", "on a small terminal: shows the rest", Command::ShowRest, {plain(Key::F6)}},
 };
 
 }  // namespace

@@ -1,9 +1,10 @@
 // The program's own keys, in one table: the keys that work wherever the focus is (the menu bar,
-// the box of keys, closing a window, and the terminal's Ctrl+L, Ctrl+C and Ctrl+Z), each with
-// the line the box of keys shows for it, among the lines for the keys every control reads for
-// itself. The terminal, the application, the forms and the menus read their keys through it, the
-// box of keys draws it, and a test holds the README, the manual and --help to it. A menu item
-// may carry a shortcut of its own (menu.h); the box shows those after these lines.
+// the box of keys, closing a window, and the terminal's Ctrl+L, Ctrl+C, Ctrl+Z and, on a
+// terminal too small for the screen, F6), each with the line the box of keys shows for it,
+// among the lines for the keys every control reads for itself. The terminal, the application,
+// the forms and the menus read their keys through it, the box of keys draws it, and a test holds
+// the README, the manual and --help to it. A menu item may carry a shortcut of its own (menu.h);
+// the box shows those after these lines.
 #pragma once
 
 #include <array>
@@ -45,6 +46,8 @@ enum class Command : std::uint8_t {
     Redraw,       // the terminal draws the whole screen again
     Quit,         // the terminal ends the program, as SIGINT does
     Suspend,      // the terminal suspends the program as a shell job
+    ShowRest,     // a terminal too small for the screen shows the next part of it; elsewhere
+                  // the key goes on to the windows, which have no use for it
 };
 
 struct KeyLine {

@@ -19,16 +19,6 @@
 
 namespace term {
 
-namespace {
-
-// F6 shows the next part of the screen on a terminal too small for all of it, as a click on its
-// hint row does; elsewhere it is a key like any other, which no window uses.
-bool isPanKey(const forms::Event& e) {
-    return e.type == forms::Event::Type::Key && e.key == forms::Key::F6 && e.mods == 0 && !e.pasted;
-}
-
-}  // namespace
-
 std::int64_t monotonicMs() {
     timespec ts{};
     clock_gettime(CLOCK_MONOTONIC, &ts);
@@ -245,7 +235,9 @@ void Terminal::Impl::enqueue(const std::vector<forms::Event>& events) {
         // While the size notice hides the screen, input would act on windows nobody sees.
         if (painter_->tooSmall() && e.type != forms::Event::Type::Quit) continue;
         const bool onHint = e.type == forms::Event::Type::Mouse && e.y == at.hintRow;
-        if (at.part && (isPanKey(e) || onHint)) {
+        // F6 shows the next part of the screen on a terminal too small for all of it, as a click
+        // on its hint row does; elsewhere it is a key like any other, which no window uses.
+        if (at.part && (command == forms::Command::ShowRest || onHint)) {
             // A click on the hint is its release; its press and the wheel there do nothing.
             if (onHint && (e.action != forms::MouseAction::Release || e.button != 0)) continue;
             if (!painter_->pan()) bellWanted_ = true;

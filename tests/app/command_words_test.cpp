@@ -4,15 +4,9 @@
 // bash and fish completions are also run in their shells where these are installed.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <regex>
 #include <set>
@@ -22,27 +16,21 @@
 #include <vector>
 
 #include "app/command_words.h"
+#include "app/program_output.h"
+#include "app/source_text.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kSource = Z38_SOURCE_DIR_DEFAULT;
+using apptest::readText;
 
-std::string readText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+const fs::path kSource = apptest::sourceDir();
 
+// The words `pattern` finds in `text`, each once.
 std::set<std::string> matches(const std::string& text, const std::string& pattern) {
-    std::set<std::string> found;
-    const std::regex re(pattern);
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), re); it != std::sregex_iterator();
-         ++it)
-        found.insert((*it)[1].str());
-    return found;
+    const std::vector<std::string> found = apptest::matches(text, pattern);
+    return {found.begin(), found.end()};
 }
 
 std::set<std::string> optionNames() {
@@ -115,39 +103,7 @@ TEST(CommandWords, TheManualNamesEveryOptionAndWord) {
     EXPECT_TRUE(bold.contains(std::string(app::ChangesWord))) << app::ChangesWord;
 }
 
-// Runs `argv` (a program found on PATH) and gives its standard output and exit status.
-struct Ran {
-    int status = -1;
-    std::string out;
-};
-Ran run(const std::vector<std::string>& argv) {
-    Ran ran;
-    int pipeEnds[2];
-    if (::pipe(pipeEnds) != 0) return ran;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    std::vector<char*> args;
-    std::vector<std::string> copies = argv;
-    for (std::string& a : copies)
-        args.push_back(a.data());
-    args.push_back(nullptr);
-    pid_t pid = -1;
-    const int spawned = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(pipeEnds[1]);
-    char buffer[4096];
-    for (ssize_t n; (n = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
-        ran.out.append(buffer, static_cast<std::size_t>(n));
-    ::close(pipeEnds[0]);
-    int status = 0;
-    if (spawned == 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status)) {
-        ran.status = WEXITSTATUS(status);
-    }
-    return ran;
-}
+using apptest::run;
 
 bool installed(const std::string& program) {
     return run({"sh", "-c", "command -v \"$1\" >/dev/null", "sh", program}).status == 0;

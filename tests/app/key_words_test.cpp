@@ -4,46 +4,29 @@
 // have, so that a key added, changed or dropped in the program cannot be left out there.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <regex>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/program_fixture.h"
 #include "app/program_output.h"
+#include "app/source_text.h"
 #include "forms/menu.h"
 #include "forms/shortcuts.h"
 
 namespace {
 
-namespace fs = std::filesystem;
+using apptest::matches;
+using apptest::readText;
 
-const fs::path kSource = Z38_SOURCE_DIR_DEFAULT;
-
-std::string readText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+const std::filesystem::path kSource = apptest::sourceDir();
 
 std::string between(const std::string& text, const std::string& from, const std::string& to) {
     const std::size_t begin = text.find(from);
     if (begin == std::string::npos) return {};
     const std::size_t end = text.find(to, begin + from.size());
     return text.substr(begin, end == std::string::npos ? std::string::npos : end - begin);
-}
-
-std::vector<std::string> matches(const std::string& text, const std::string& pattern) {
-    std::vector<std::string> found;
-    const std::regex re(pattern);
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), re); it != std::sregex_iterator();
-         ++it)
-        found.push_back((*it)[1].str());
-    return found;
 }
 
 // The key column of the README's "Keys and mouse" table, one cell a row.

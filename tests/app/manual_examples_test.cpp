@@ -5,27 +5,21 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <regex>
 #include <set>
-#include <sstream>
 #include <string>
 
 #include "app/program_output.h"
+#include "app/source_text.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kSource = Z38_SOURCE_DIR_DEFAULT;
+using apptest::readText;
 
-std::string readText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+const fs::path kSource = apptest::sourceDir();
 
 // The text of the manual's example block (.EX to .EE) that follows `lead`, as man shows it.
 std::string exampleAfter(const std::string& manual, const std::string& lead) {

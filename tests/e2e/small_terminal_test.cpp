@@ -60,7 +60,8 @@ protected:
 };
 
 // File, Open by the keyboard, a save chosen by a double click in the moved view, a crew window
-// read whole with F6 and closed by a click on its Exit, the box of keys read whole and closed.
+// read whole with F6 and closed by a click on its Exit, the box of keys, which names F6, read
+// whole and closed.
 TEST_P(SmallTerminal, EveryWindowIsReachableAndUsable) {
     auto s = start();
     ASSERT_TRUE(hintRowLast(*s)) << s->dump();
@@ -104,8 +105,10 @@ TEST_P(SmallTerminal, EveryWindowIsReachableAndUsable) {
     // The box of keys, every line of it, and Esc closes it.
     s->send(kCtrlG);
     ASSERT_TRUE(s->waitForText("Keys"));
-    ASSERT_TRUE(panUntilSeen(
-        *s, {"F9 or F10", "Ctrl+C", "Ctrl+Z", "quits the program", "Esc, Enter or a click"}, 6));
+    ASSERT_TRUE(panUntilSeen(*s,
+                             {"F9 or F10", "Ctrl+C", "Ctrl+Z", "quits the program", "F6, last row",
+                              "on a small terminal", "Esc, Enter or a click"},
+                             6));
     s->press(Key::Esc);
     ASSERT_TRUE(s->waitFor([&] { return !s->find("Ctrl+Z") && s->find("File  View"); },
                            kDefaultTimeout, "the box closed"));

@@ -133,6 +133,8 @@ TEST(KeyTable, EachCommandIsItsOwnKeysAndNoOthers) {
              Case{pastedCtrlC, Command::None},
              Case{ctrlKey(U'z'), Command::Suspend},
              Case{ctrlKey(U'x'), Command::None},
+             Case{Event::keyPress(Key::F6), Command::ShowRest},
+             Case{Event::keyPress(Key::F6, mod::Shift), Command::None},
          }) {
         EXPECT_EQ(commandOf(c.e), c.command) << describe(c.e);
     }

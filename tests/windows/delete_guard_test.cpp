@@ -4,29 +4,19 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <functional>
 #include <string>
-#include <vector>
 
-#include "app/program_fixture.h"
 #include "forms/event.h"
+#include "windows/file_commands_fixture.h"
 
 namespace {
 
 using forms::Key;
+using windowstest::kFileRowX;
+using windowstest::kFileRowY;
 namespace fs = std::filesystem;
 
-constexpr int kFileRowX = 18, kFileRowY = 11;  // the file list's first row
-
-struct Delete : apptest::ProgramFixture {
-    Delete() { startUp(); }
-    void remove() { program.frmMainMenu.mnuDelete.onClick(); }
-    bool exists(const std::string& name) const { return fs::exists(dir.file(name)); }
-    void expectNotFound(const std::string& what) {
-        EXPECT_TRUE(shows("File not found")) << what << "\n" << screen().text();
-        EXPECT_EQ(program.app.activeForm()->caption(), "Delete Error") << what;
-    }
-};
+using Delete = windowstest::FileCommandsFixture;
 
 // The folder of the file asked about is moved away between the question and OK, another put at
 // its path: what stands at the path is not the file asked about, so nothing is removed, in the
@@ -46,9 +36,8 @@ TEST(DeleteGuard, AFolderSwappedUnderTheQuestionRemovesNothing) {
                 if (another) f.dir.write("sub/ALPHA.BSG", "another");
             })
             .key(Key::Left)  // to OK
-            .key(Key::Enter)
-            .then([&] { f.expectNotFound("after the swap"); })
             .key(Key::Enter);
+        f.closeNotFound("after the swap");
         f.remove();
         EXPECT_TRUE(f.backend.scriptEmpty());
         EXPECT_TRUE(f.exists("moved/ALPHA.BSG"));
@@ -64,10 +53,8 @@ TEST(DeleteGuard, ARefusedAmbiguousFolderLeavesTheDialogWhereItWas) {
         fs::create_directory(f.dir.file(d));
         f.dir.write(std::string(d) + "/x.BSG", d);
     }
-    f.backend.type("DIRA/x.BSG")
-        .key(Key::Enter)
-        .then([&] { f.expectNotFound("DIRA/x.BSG"); })
-        .key(Key::Enter);
+    f.backend.type("DIRA/x.BSG").key(Key::Enter);
+    f.closeNotFound("DIRA/x.BSG");
     f.remove();
     EXPECT_TRUE(f.backend.scriptEmpty());
     EXPECT_TRUE(f.exists("Dira/x.BSG") && f.exists("dIRA/x.BSG"));
@@ -89,11 +76,8 @@ TEST(DeleteGuard, AFilePickedAfterATypedFolderIsAskedAboutByItsName) {
     f.backend.type("sub")
         .key(Key::Enter)
         .click(kFileRowX, kFileRowY)  // ALPHA.BSG in sub
-        .key(Key::Enter)
-        .then(
-            [&] { EXPECT_TRUE(f.shows("Do you want to Delete ALPHA.BSG?")) << f.screen().text(); })
-        .key(Key::Left)
         .key(Key::Enter);
+    f.answerOk("Do you want to Delete ALPHA.BSG?");
     f.remove();
     EXPECT_TRUE(f.backend.scriptEmpty());
     EXPECT_FALSE(f.exists("sub/ALPHA.BSG"));

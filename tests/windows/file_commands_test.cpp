@@ -8,33 +8,29 @@
 #include <string>
 #include <vector>
 
-#include "app/program_fixture.h"
 #include "forms/errors.h"
 #include "forms/menu.h"
+#include "windows/file_commands_fixture.h"
 
 namespace {
 
 using forms::Key;
+using windowstest::kFileRowX;
+using windowstest::kFileRowY;
 
 std::string sample(const std::string& name) {
     std::ifstream in(std::string(Z38_SOURCE_DIR_DEFAULT) + "/samples/" + name, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-constexpr int kFileRowX = 18, kFileRowY = 11;
-
-struct Commands : apptest::ProgramFixture {
+struct Commands : windowstest::FileCommandsFixture {
     Commands() {
-        startUp();
         dir.write("PRAIRIE.BSG", sample("PRAIRIE.BSG"));
         dir.write("SHORT.BSG", sample("SHORT.BSG"));
         EXPECT_EQ(std::filesystem::file_size(dir.file("PRAIRIE.BSG")), 1214u);
     }
-    void open() { program.frmMainMenu.mnuOpen.onClick(); }
-    void remove() { program.frmMainMenu.mnuDelete.onClick(); }
     const std::string& caption() { return program.frmMainMenu.caption(); }
     bool viewEnabled() { return program.frmMainMenu.mnuView.enabled(); }
-    bool exists(const std::string& name) { return std::filesystem::exists(dir.file(name)); }
 };
 
 const std::string kPrairieCaption = std::string("BOMBER: Prairie Owl") + std::string(5, '\0');
@@ -115,11 +111,8 @@ TEST(DeleteCommand, OkDeletesTheFileNamedInAnyCaseAndTheListForgetsIt) {
     f.backend.doubleClick(kFileRowX, kFileRowY);  // loads PRAIRIE.BSG
     f.open();
     ASSERT_EQ(f.program.frmGetFile.filList.listCount(), 2);
-    f.backend.type("short.bsg")
-        .key(Key::Enter)
-        .then([&] { EXPECT_TRUE(f.shows("Do you want to Delete SHORT.BSG?")); })
-        .key(Key::Left)  // to OK
-        .key(Key::Enter);
+    f.backend.type("short.bsg").key(Key::Enter);
+    f.answerOk("Do you want to Delete SHORT.BSG?");
     f.remove();
     EXPECT_FALSE(f.exists("SHORT.BSG"));
     EXPECT_TRUE(f.exists("PRAIRIE.BSG"));
@@ -134,12 +127,8 @@ TEST(DeleteCommand, AFileThatCannotBeDeletedIsReportedAndTheListStillRefreshed) 
     f.backend.doubleClick(kFileRowX, kFileRowY + 1)
         .then([&] { std::filesystem::remove(f.dir.file("SHORT.BSG")); })
         .key(Key::Left)
-        .key(Key::Enter)
-        .then([&] {
-            EXPECT_TRUE(f.shows("File not found")) << f.screen().text();
-            EXPECT_EQ(f.program.app.activeForm()->caption(), "Delete Error");
-        })
         .key(Key::Enter);
+    f.closeNotFound("SHORT.BSG removed meanwhile");
     f.remove();
     EXPECT_TRUE(f.backend.scriptEmpty());
     EXPECT_EQ(f.program.frmGetFile.filList.listCount(), 1);
@@ -176,12 +165,8 @@ TEST(DeleteCommand, OkRemovesTheFileThatWasAskedAboutOrNothing) {
                 c.meanwhile(f.dir);
             })
             .key(Key::Left)  // to OK
-            .key(Key::Enter)
-            .then([&] {
-                EXPECT_TRUE(f.shows("File not found")) << c.what << "\n" << f.screen().text();
-                EXPECT_EQ(f.program.app.activeForm()->caption(), "Delete Error") << c.what;
-            })
             .key(Key::Enter);
+        f.closeNotFound(c.what);
         f.remove();
         EXPECT_TRUE(f.backend.scriptEmpty()) << c.what;
         EXPECT_TRUE(f.exists("ALPHA.BSG")) << c.what;
@@ -201,11 +186,8 @@ TEST(DeleteCommand, AHighlightedFileGoneMeanwhileIsAskedAboutAsTheNamesakeFound)
             EXPECT_EQ(f.program.frmGetFile.txtFile.text(), "alpha.bsg");
             std::filesystem::remove(f.dir.file("alpha.bsg"));
         })
-        .key(Key::Enter)
-        .then(
-            [&] { EXPECT_TRUE(f.shows("Do you want to Delete ALPHA.BSG?")) << f.screen().text(); })
-        .key(Key::Left)
         .key(Key::Enter);
+    f.answerOk("Do you want to Delete ALPHA.BSG?");
     f.remove();
     EXPECT_TRUE(f.backend.scriptEmpty());
     EXPECT_FALSE(f.exists("ALPHA.BSG"));
@@ -215,12 +197,8 @@ TEST(DeleteCommand, ANameThatSeveralFilesAnswerToIsAskedAboutAsSpeltOnDisk) {
     Commands f;
     f.dir.write("alpha.bsg", "lower");
     f.dir.write("ALPHA.BSG", "upper");
-    f.backend.type("Alpha.bsg")
-        .key(Key::Enter)
-        .then(
-            [&] { EXPECT_TRUE(f.shows("Do you want to Delete ALPHA.BSG?")) << f.screen().text(); })
-        .key(Key::Left)
-        .key(Key::Enter);
+    f.backend.type("Alpha.bsg").key(Key::Enter);
+    f.answerOk("Do you want to Delete ALPHA.BSG?");
     f.remove();
     EXPECT_TRUE(f.backend.scriptEmpty());
     EXPECT_FALSE(f.exists("ALPHA.BSG"));
@@ -252,21 +230,10 @@ TEST(DeleteCommand, ATypedPathIsAskedAboutAsTheFileThatGoes) {
             f.dir.write(name, name);
         std::filesystem::create_symlink("nowhere.bsg", f.dir.file("DANGLING.BSG"));
         f.backend.type(c.typed).key(Key::Enter);
-        if (c.question.empty()) {
-            f.backend
-                .then([&] {
-                    EXPECT_TRUE(f.shows("File not found")) << c.typed << "\n" << f.screen().text();
-                    EXPECT_EQ(f.program.app.activeForm()->caption(), "Delete Error") << c.typed;
-                })
-                .key(Key::Enter);
-        } else {
-            f.backend
-                .then([&] {
-                    EXPECT_TRUE(f.shows(c.question)) << c.typed << "\n" << f.screen().text();
-                })
-                .key(Key::Left)  // to OK
-                .key(Key::Enter);
-        }
+        if (c.question.empty())
+            f.closeNotFound(c.typed);
+        else
+            f.answerOk(c.question, c.typed);
         f.remove();
         EXPECT_TRUE(f.backend.scriptEmpty()) << c.typed;
         for (const std::string& name : all)
