@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 #include <cstddef>
+#include <cstring>
 #include <functional>
 #include <iterator>
 #include <span>
@@ -36,14 +37,39 @@ std::string validUtf8(std::string_view text) {
 // few kilobytes, and a tree costs more than the rest of its report (docs/benchmarks.md). It is
 // appended to the output as it is made, each key with the punctuation around it in one piece.
 
+// The bytes a JSON string escapes: quote, backslash and the control characters. One look-up a
+// byte, rather than three comparisons.
+constexpr std::array<bool, 256> kEscaped = [] {
+    std::array<bool, 256> escaped{};
+    for (std::size_t c = 0; c < 0x20; ++c)
+        escaped[c] = true;
+    escaped['"'] = true;
+    escaped['\\'] = true;
+    return escaped;
+}();
+
 // A string value of valid UTF-8 (RFC 8259): quote, backslash and control characters escaped.
 void appendJsonString(std::string& out, std::string_view text) {
     static constexpr char kHex[] = "0123456789abcdef";
+    const std::size_t first = static_cast<std::size_t>(
+        std::find_if(text.begin(), text.end(),
+                     [](char c) { return kEscaped[static_cast<unsigned char>(c)]; }) -
+        text.begin());
+    if (first == text.size()) {
+        // Nearly every string of a report: the text and its quotes in one piece.
+        const std::size_t at = out.size();
+        out.resize(at + text.size() + 2);
+        char* const quoted = out.data() + at;
+        quoted[0] = '"';
+        if (!text.empty()) std::memcpy(quoted + 1, text.data(), text.size());
+        quoted[text.size() + 1] = '"';
+        return;
+    }
     out.push_back('"');
     std::size_t plain = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
+    for (std::size_t i = first; i < text.size(); ++i) {
         const auto c = static_cast<unsigned char>(text[i]);
-        if (c >= 0x20 && c != '"' && c != '\\') continue;
+        if (!kEscaped[c]) continue;
         out.append(text.substr(plain, i - plain));
         plain = i + 1;
         switch (c) {
@@ -72,7 +98,8 @@ void appendJsonString(std::string& out, std::string_view text) {
     out.push_back('"');
 }
 
-void appendJsonNumber(std::string& out, int value) {
+// A number as JSON and CSV write it: its decimal digits, a minus sign before them if need be.
+void appendNumber(std::string& out, int value) {
     char digits[16];
     char* const end = std::to_chars(std::begin(digits), std::end(digits), value).ptr;
     out.append(digits, static_cast<std::size_t>(end - digits));
@@ -92,7 +119,7 @@ void appendSkills(std::string& out, const Value& value) {
 
 void memberJson(std::string& out, const reports::MemberData& m) {
     out.append("{\"position\":");
-    appendJsonNumber(out, m.position);
+    appendNumber(out, m.position);
     out.append(",\"title\":");
     appendJsonString(out, m.title);
     out.append(",\"status\":");
@@ -102,11 +129,11 @@ void memberJson(std::string& out, const reports::MemberData& m) {
     out.append(",\"name\":");
     appendJsonString(out, m.name);
     out.append(",\"missions\":");
-    appendJsonNumber(out, m.missions);
+    appendNumber(out, m.missions);
     out.append(",\"missions_left\":");
-    appendJsonNumber(out, m.missionsLeft);
+    appendNumber(out, m.missionsLeft);
     out.append(",\"scores\":");
-    appendSkills(out, [&](std::size_t i) { appendJsonNumber(out, m.scores[i]); });
+    appendSkills(out, [&](std::size_t i) { appendNumber(out, m.scores[i]); });
     out.append(",\"ratings\":");
     appendSkills(out, [&](std::size_t i) { appendJsonString(out, m.ratings[i]); });
     out.append(",\"medals\":[");
@@ -115,9 +142,9 @@ void memberJson(std::string& out, const reports::MemberData& m) {
         appendJsonString(out, m.medals[i]);
     }
     out.append("],\"rank_index\":");
-    appendJsonNumber(out, m.rankIndex);
+    appendNumber(out, m.rankIndex);
     out.append(",\"medal_bits\":");
-    appendJsonNumber(out, m.medalBits);
+    appendNumber(out, m.medalBits);
     out.push_back('}');
 }
 
@@ -167,12 +194,6 @@ void appendField(std::string& row, std::string_view field) {
         plain = quote + 1;
     }
     row.push_back('"');
-}
-
-void appendNumber(std::string& out, int value) {
-    char digits[16];
-    char* const end = std::to_chars(std::begin(digits), std::end(digits), value).ptr;
-    out.append(digits, static_cast<std::size_t>(end - digits));
 }
 
 void sectionRows(const SaveReport& report, std::string_view file, std::string_view section,

@@ -18,9 +18,8 @@ public:
     explicit PaperWriter(printer::TextPrinter::Form form) : form_(form) {}
 
     void add(const ShellReport& request, const LoadedSave& save, std::string& out) override {
-        printer::TextPrinter printer(form_);
+        printer::TextPrinter printer(form_, out);
         printLoaded(request, save, printer);  // a printer of text cannot fail
-        out.append(printer.text());
     }
 
 private:

@@ -26,6 +26,8 @@ constexpr bool isControlByte(char c) {
 // One line of a report (code page 437 bytes, without its line end) as a line printer gets it:
 // every control byte a blank, the rest as it stands, then CR LF.
 std::string rawLine(std::string_view cp437);
+// The same, appended to `out`.
+void appendRawLine(std::string& out, std::string_view cp437);
 // The report's own page break on a line printer: form feed, CR, LF.
 inline constexpr std::string_view rawFormFeed = "\f\r\n";
 

@@ -18,7 +18,7 @@ public:
         if (form_ == TextPrinter::Form::Utf8) {
             appendTextLine(*text_, text, "\n");
         } else {
-            text_->append(rawLine(text));
+            appendRawLine(*text_, text);
         }
     }
     void formFeed() override {
@@ -38,6 +38,10 @@ TextPrinter::TextPrinter(Form form) : form_(form), text_(std::make_shared<std::s
     // Room for the report of a whole crew and its hospital, so that it is not grown line by line.
     text_->reserve(16 * 1024);
 }
+
+// The paper is shared with an empty owner: the caller keeps it, and nothing is allocated for it.
+TextPrinter::TextPrinter(Form form, std::string& paper)
+    : form_(form), text_(std::shared_ptr<void>(), &paper) {}
 
 std::unique_ptr<PrintJob> TextPrinter::startJob(const std::string& /*title*/) {
     return std::make_unique<TextJob>(form_, text_);

@@ -21,6 +21,9 @@ public:
     };
 
     explicit TextPrinter(Form form);
+    // A printer whose paper is `paper`, which outlives it and its jobs: every job is appended to
+    // what it holds, with no copy between.
+    TextPrinter(Form form, std::string& paper);
     std::unique_ptr<PrintJob> startJob(const std::string& title) override;
 
     // Every byte of every job so far, in order.

@@ -13,7 +13,10 @@
 #include "printer/print_log.h"
 #include "printer/spooler.h"
 #include "printer/spooler_states.h"
+#include "printer/text_printer.h"
 #include "system/error.h"
+#include "text/cp437.h"
+#include "text/utf8.h"
 
 namespace {
 
@@ -247,6 +250,46 @@ TEST(DriverText, LinesReadAsOnTheScreenAndNoSaveByteActsOnTheLinePrinter) {
         EXPECT_EQ(printer::textLine(c.cp437), c.utf8 + "\r\n");
         EXPECT_EQ(printer::textLine(c.cp437, "\n"), c.utf8 + "\n");
         EXPECT_EQ(printer::rawLine(c.cp437), c.raw + "\r\n");
+    }
+}
+
+// Printable ASCII is copied in runs and every other byte looked up: each byte value, at every
+// place of lines long and short, reads as it does alone.
+TEST(DriverText, EveryByteReadsTheSameAtEveryPlaceOfALine) {
+    const auto alone = [](unsigned char byte) {
+        std::string utf8;
+        text::appendUtf8(utf8, byte == 0 ? U' ' : text::cp437ToUnicode(byte));
+        return utf8;
+    };
+    for (int value = 0; value < 256; ++value) {
+        const auto byte = static_cast<unsigned char>(value);
+        for (const std::size_t length : {1U, 7U, 8U, 9U, 15U, 16U, 17U, 23U}) {
+            for (std::size_t at = 0; at < length; ++at) {
+                std::string cp437(length, 'x');
+                cp437[at] = static_cast<char>(byte);
+                const std::string expected =
+                    std::string(at, 'x') + alone(byte) + std::string(length - at - 1, 'x');
+                ASSERT_EQ(printer::textLine(cp437, "\n"), expected + "\n")
+                    << "byte " << value << " at " << at << " of " << length;
+            }
+        }
+    }
+}
+
+TEST(TextPrinter, PrintsOntoTheEndOfThePaperItIsGiven) {
+    for (const auto form :
+         {printer::TextPrinter::Form::Utf8, printer::TextPrinter::Form::LinePrinter}) {
+        std::string paper = "before|";
+        {
+            printer::TextPrinter printer(form, paper);
+            const std::unique_ptr<printer::PrintJob> job = printer.startJob("title");
+            job->writeLine("M\x81ller\x07");
+            job->formFeed();
+            job->close();
+            EXPECT_EQ(&printer.text(), &paper);
+        }
+        EXPECT_EQ(paper, form == printer::TextPrinter::Form::Utf8 ? "before|M\u00fcller\u2022\n\f\n"
+                                                                  : "before|M\x81ller \r\n\f\r\n");
     }
 }
 
