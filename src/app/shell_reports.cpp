@@ -58,13 +58,12 @@ std::string missingFileText(const std::string& file) {
 
 ShellOutcome loadForReport(const ShellReport& request, LoadedSave& save) {
     ShellOutcome outcome;
-    const crew::LoadResult loaded = crew::loadSaveFileAsNamed(request.file, save.crewTable);
-    if (!loaded) {
+    const std::string fault =
+        crew::loadSaveFileAsNamed(request.file, save.crewTable, save.image, save.bomberName);
+    if (!fault.empty()) {
         outcome.status = 1;
-        outcome.errors.push_back(fileFaultLine(request.file, loaded.failure));
-        return outcome;
+        outcome.errors.push_back(fileFaultLine(request.file, fault));
     }
-    save.bomberName = *loaded.bomberName;
     return outcome;
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "crew/crew_table.h"
+#include "crew/save_file.h"
 #include "crew/tables.h"
 #include "printer/printer.h"
 
@@ -34,6 +35,7 @@ struct ShellOutcome {
 struct LoadedSave {
     crew::CrewTable crewTable;
     std::string bomberName;  // BomberName: its 16 bytes as they stand
+    crew::SaveImage image;   // the file's bytes, their room kept for the next file's
 };
 
 // The fixed tables, filled at the first report of a command and only read afterwards.

@@ -10,6 +10,11 @@ const CrewRecord& CrewTable::operator()(int k) const {
     return entries_[static_cast<std::size_t>(k - 1)];
 }
 
+void CrewTable::assign(const std::array<std::string_view, Entries>& entries) {
+    for (std::size_t k = 0; k < entries.size(); ++k)
+        entries_[k].assign(entries[k]);
+}
+
 ShownEntry ShownMember(const CrewTable& table, int position, int viewMode) {
     if (position < 1 || position > 10) return {};
     if (viewMode == HospitalView) {

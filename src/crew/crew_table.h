@@ -4,6 +4,7 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "crew/record.h"
@@ -17,6 +18,9 @@ public:
     // Twenty empty entries, as before the first load.
     CrewTable() = default;
     explicit CrewTable(std::array<CrewRecord, Entries> entries) : entries_(std::move(entries)) {}
+
+    // Replaces every entry with the bytes given for it, in the room the entries already have.
+    void assign(const std::array<std::string_view, Entries>& entries);
 
     // Entry k, 1..20. Any other k gives an empty record, whose fields all read 0.
     const CrewRecord& operator()(int k) const;

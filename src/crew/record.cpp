@@ -1,6 +1,7 @@
 #include "crew/record.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstddef>
 #include <iterator>
@@ -61,12 +62,20 @@ bool InHospital(const CrewRecord& record) {
     return Wounded(record) != 0 && Missions(record) != 0;
 }
 
-void appendNumberText(std::string& out, long long value) {
+namespace {
+
+// The number text of `value` written from `at` on, in room for 21 bytes; where it ends.
+char* putNumberText(char* at, long long value) {
     // The blank stands where a minus sign would.
-    if (value >= 0) out.push_back(' ');
-    char digits[24];
-    char* const end = std::to_chars(std::begin(digits), std::end(digits), value).ptr;
-    out.append(digits, static_cast<std::size_t>(end - digits));
+    if (value >= 0) *at++ = ' ';
+    return std::to_chars(at, at + 20, value).ptr;
+}
+
+}  // namespace
+
+void appendNumberText(std::string& out, long long value) {
+    char text[24];
+    out.append(text, static_cast<std::size_t>(putNumberText(text, value) - text));
 }
 
 std::string NumberText(long long value) {
@@ -109,9 +118,14 @@ std::string SkillWord(int value, Skill field) {
 }
 
 void appendSkillText(std::string& out, int value, Skill field) {
-    appendNumberText(out, value);
-    out.append(" - ");
-    out.append(skillWord(value, field));
+    // Made whole in a buffer of its own and appended at once: a report makes six of these a
+    // member.
+    const std::string_view word = skillWord(value, field);
+    std::array<char, 48> text{};
+    char* at = putNumberText(text.data(), value);
+    at = std::copy_n(" - ", 3, at);
+    at = std::copy(word.begin(), word.end(), at);
+    out.append(text.data(), static_cast<std::size_t>(at - text.data()));
 }
 
 std::string SkillText(int value, Skill field) {

@@ -47,22 +47,31 @@ std::string errnoText(int errnoValue) {
 
 }  // namespace
 
-std::string BomberName(const SaveImage& image) {
-    std::string name(BomberNameLength, '\0');
+namespace {
+
+void assignBomberName(const SaveImage& image, std::string& name) {
+    name.assign(BomberNameLength, '\0');
     for (std::size_t i = 0; i < BomberNameLength && BomberNameAt + i < image.size(); ++i) {
         name[i] = image[BomberNameAt + i];
     }
+}
+
+}  // namespace
+
+std::string BomberName(const SaveImage& image) {
+    std::string name;
+    assignBomberName(image, name);
     return name;
 }
 
 bool ReadSaveImage(const SaveImage& image, CrewTable& table) {
     if (!isSaveImage(image)) return false;
-    std::array<CrewRecord, CrewTable::Entries> entries;
+    std::array<std::string_view, CrewTable::Entries> entries;
     for (std::size_t k = 0; k < entries.size(); ++k) {
         // The last slot runs past the end of the image and keeps the 42 bytes that are there.
-        entries[k] = image.substr(FirstSlotAt + SlotLength * k, SlotLength);
+        entries[k] = std::string_view(image).substr(FirstSlotAt + SlotLength * k, SlotLength);
     }
-    table = CrewTable(std::move(entries));
+    table.assign(entries);
     return true;
 }
 
@@ -105,21 +114,31 @@ LoadResult failure(std::string text) {
 }
 
 // The load of an open file: a regular file by its length first, anything else, when `streams`
-// allows, by what it gives up to one byte more than a save holds.
-LoadResult loadOpened(const FileDescriptor& file, bool streams, CrewTable& table) {
+// allows, by what it gives up to one byte more than a save holds. The bytes are read into
+// `image`; the failure's text, or "" with the table replaced and the bomber's name in `name`.
+std::string loadOpened(const FileDescriptor& file, bool streams, CrewTable& table, SaveImage& image,
+                       std::string& name) {
     struct stat info {};
-    if (::fstat(file.get(), &info) != 0) return failure(errnoText(errno));
+    if (::fstat(file.get(), &info) != 0) return errnoText(errno);
     const bool regular = S_ISREG(info.st_mode);
-    if (S_ISDIR(info.st_mode) && streams) return failure(IsADirectoryText);
-    if (regular && info.st_size != static_cast<off_t>(SaveImageSize)) {
-        return failure(NotASaveFileText);
-    }
-    if (!regular && (!streams || S_ISDIR(info.st_mode))) return failure(NotASaveFileText);
-    SaveImage image(regular ? SaveImageSize : SaveImageSize + 1, '\0');
+    if (S_ISDIR(info.st_mode) && streams) return IsADirectoryText;
+    if (regular && info.st_size != static_cast<off_t>(SaveImageSize)) return NotASaveFileText;
+    if (!regular && (!streams || S_ISDIR(info.st_mode))) return NotASaveFileText;
+    image.resize(regular ? SaveImageSize : SaveImageSize + 1);
     const ssize_t got = readUpTo(file.get(), image);
-    if (got < 0) return failure(errnoText(errno));
+    if (got < 0) return errnoText(errno);
     image.resize(static_cast<std::size_t>(got));
-    return loadFromBytes(image, table);
+    if (!ReadSaveImage(image, table)) return NotASaveFileText;
+    assignBomberName(image, name);
+    return {};
+}
+
+LoadResult loadOpened(const FileDescriptor& file, bool streams, CrewTable& table) {
+    SaveImage image;
+    std::string name;
+    std::string fault = loadOpened(file, streams, table, image, name);
+    if (!fault.empty()) return failure(std::move(fault));
+    return {.bomberName = std::move(name), .failure = {}};
 }
 
 }  // namespace
@@ -137,6 +156,13 @@ LoadResult loadSaveFileAsNamed(const std::string& path, CrewTable& table) {
     const int raw = openForReading(path, true);
     if (raw < 0) return failure(errnoText(errno));
     return loadOpened(FileDescriptor(raw), true, table);
+}
+
+std::string loadSaveFileAsNamed(const std::string& path, CrewTable& table, SaveImage& image,
+                                std::string& bomberName) {
+    const int raw = openForReading(path, true);
+    if (raw < 0) return errnoText(errno);
+    return loadOpened(FileDescriptor(raw), true, table, image, bomberName);
 }
 
 }  // namespace crew

@@ -52,4 +52,10 @@ LoadResult LoadSaveFile(const std::string& directory, const std::string& fileNam
 // IsADirectoryText.
 LoadResult loadSaveFileAsNamed(const std::string& path, CrewTable& table);
 
+// loadSaveFileAsNamed for a loop over many files: the bytes are read into `image` and the
+// bomber's name assigned to `bomberName`, in the room they kept from the file before. The
+// failure's text, or "" when the table was replaced; a failure leaves the table as it was.
+std::string loadSaveFileAsNamed(const std::string& path, CrewTable& table, SaveImage& image,
+                                std::string& bomberName);
+
 }  // namespace crew

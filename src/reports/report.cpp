@@ -94,7 +94,13 @@ void writeMemberReport(const ReportInput& input, printer::PrintJob& job, int pos
     std::string text;
     text.reserve(96);
     const auto labelled = [&](std::string_view label) -> std::string& {
-        return text.assign(indent).append(label);
+        // Every line made in it begins with the indent's blanks at least: they stay.
+        if (text.size() < indent.size()) {
+            text.assign(indent);
+        } else {
+            text.resize(indent.size());
+        }
+        return text.append(label);
     };
     for (int i = 0; i < 3; ++i)
         job.writeLine("");
