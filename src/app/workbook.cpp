@@ -18,6 +18,7 @@
 
 #include "app/report_formats.h"
 #include "app/report_writers.h"
+#include "system/library_symbol.h"
 
 namespace app {
 
@@ -40,14 +41,6 @@ struct XlsxApi {
     decltype(&::lxw_strerror) strerror = nullptr;
 };
 
-template <typename Function>
-bool resolve(void* handle, const char* name, Function& function) {
-    void* symbol = ::dlsym(handle, name);
-    // POSIX guarantees that a data pointer from dlsym converts to a function pointer.
-    function = reinterpret_cast<Function>(symbol);
-    return symbol != nullptr;
-}
-
 // The library, loaded for the command's one workbook and unloaded with it.
 class XlsxLibrary {
 public:
@@ -57,17 +50,17 @@ public:
             fault_ = why != nullptr ? why : kLibrary;
             return;
         }
-        const bool all = resolve(handle_, "workbook_new_opt", api_.workbookNewOpt) &&
-                         resolve(handle_, "workbook_add_worksheet", api_.addWorksheet) &&
-                         resolve(handle_, "workbook_add_format", api_.addFormat) &&
-                         resolve(handle_, "format_set_bold", api_.setBold) &&
-                         resolve(handle_, "worksheet_write_string", api_.writeString) &&
-                         resolve(handle_, "worksheet_write_number", api_.writeNumber) &&
-                         resolve(handle_, "worksheet_set_column", api_.setColumn) &&
-                         resolve(handle_, "worksheet_freeze_panes", api_.freezePanes) &&
-                         resolve(handle_, "worksheet_autofilter", api_.autofilter) &&
-                         resolve(handle_, "workbook_close", api_.close) &&
-                         resolve(handle_, "lxw_strerror", api_.strerror);
+        const bool all = sys::resolveSymbol(handle_, "workbook_new_opt", api_.workbookNewOpt) &&
+                         sys::resolveSymbol(handle_, "workbook_add_worksheet", api_.addWorksheet) &&
+                         sys::resolveSymbol(handle_, "workbook_add_format", api_.addFormat) &&
+                         sys::resolveSymbol(handle_, "format_set_bold", api_.setBold) &&
+                         sys::resolveSymbol(handle_, "worksheet_write_string", api_.writeString) &&
+                         sys::resolveSymbol(handle_, "worksheet_write_number", api_.writeNumber) &&
+                         sys::resolveSymbol(handle_, "worksheet_set_column", api_.setColumn) &&
+                         sys::resolveSymbol(handle_, "worksheet_freeze_panes", api_.freezePanes) &&
+                         sys::resolveSymbol(handle_, "worksheet_autofilter", api_.autofilter) &&
+                         sys::resolveSymbol(handle_, "workbook_close", api_.close) &&
+                         sys::resolveSymbol(handle_, "lxw_strerror", api_.strerror);
         if (!all) fault_ = std::string(kLibrary) + " lacks a call a workbook needs";
     }
     ~XlsxLibrary() {

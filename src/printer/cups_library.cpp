@@ -1,4 +1,5 @@
 #include "printer/cups_library.h"
+#include "system/library_symbol.h"
 
 #include <dlfcn.h>
 
@@ -8,47 +9,39 @@ namespace printer {
 
 namespace {
 
-template <typename Function>
-bool resolve(void* handle, const char* name, Function& function) {
-    void* symbol = ::dlsym(handle, name);
-    // POSIX guarantees that a data pointer from dlsym converts to a function pointer.
-    function = reinterpret_cast<Function>(symbol);
-    return symbol != nullptr;
-}
-
 bool resolveAll(void* handle, CupsApi& api) {
-    return resolve(handle, "cupsCancelDestJob", api.cancelDestJob) &&
-           resolve(handle, "cupsCopyDestInfo", api.copyDestInfo) &&
-           resolve(handle, "cupsCreateDestJob", api.createDestJob) &&
-           resolve(handle, "cupsDoRequest", api.doRequest) &&
-           resolve(handle, "cupsEncryption", api.encryption) &&
-           resolve(handle, "cupsFinishDestDocument", api.finishDestDocument) &&
-           resolve(handle, "cupsFreeDestInfo", api.freeDestInfo) &&
-           resolve(handle, "cupsFreeDests", api.freeDests) &&
-           resolve(handle, "cupsGetNamedDest", api.getNamedDest) &&
-           resolve(handle, "cupsGetOption", api.getOption) &&
-           resolve(handle, "cupsLastError", api.lastError) &&
-           resolve(handle, "cupsLastErrorString", api.lastErrorString) &&
-           resolve(handle, "cupsServer", api.server) &&
-           resolve(handle, "cupsStartDestDocument", api.startDestDocument) &&
-           resolve(handle, "cupsWriteRequestData", api.writeRequestData) &&
-           resolve(handle, "httpAssembleURIf", api.httpAssembleURIf) &&
-           resolve(handle, "httpClose", api.httpClose) &&
-           resolve(handle, "httpConnect2", api.httpConnect2) &&
-           resolve(handle, "httpError", api.httpError) &&
-           resolve(handle, "httpFlushWrite", api.httpFlushWrite) &&
-           resolve(handle, "httpGetFd", api.httpGetFd) &&
-           resolve(handle, "httpSetTimeout", api.httpSetTimeout) &&
-           resolve(handle, "ippAddString", api.ippAddString) &&
-           resolve(handle, "ippAddStrings", api.ippAddStrings) &&
-           resolve(handle, "ippDelete", api.ippDelete) &&
-           resolve(handle, "ippFindAttribute", api.ippFindAttribute) &&
-           resolve(handle, "ippGetBoolean", api.ippGetBoolean) &&
-           resolve(handle, "ippGetCount", api.ippGetCount) &&
-           resolve(handle, "ippGetInteger", api.ippGetInteger) &&
-           resolve(handle, "ippGetString", api.ippGetString) &&
-           resolve(handle, "ippNewRequest", api.ippNewRequest) &&
-           resolve(handle, "ippPort", api.ippPort);
+    return sys::resolveSymbol(handle, "cupsCancelDestJob", api.cancelDestJob) &&
+           sys::resolveSymbol(handle, "cupsCopyDestInfo", api.copyDestInfo) &&
+           sys::resolveSymbol(handle, "cupsCreateDestJob", api.createDestJob) &&
+           sys::resolveSymbol(handle, "cupsDoRequest", api.doRequest) &&
+           sys::resolveSymbol(handle, "cupsEncryption", api.encryption) &&
+           sys::resolveSymbol(handle, "cupsFinishDestDocument", api.finishDestDocument) &&
+           sys::resolveSymbol(handle, "cupsFreeDestInfo", api.freeDestInfo) &&
+           sys::resolveSymbol(handle, "cupsFreeDests", api.freeDests) &&
+           sys::resolveSymbol(handle, "cupsGetNamedDest", api.getNamedDest) &&
+           sys::resolveSymbol(handle, "cupsGetOption", api.getOption) &&
+           sys::resolveSymbol(handle, "cupsLastError", api.lastError) &&
+           sys::resolveSymbol(handle, "cupsLastErrorString", api.lastErrorString) &&
+           sys::resolveSymbol(handle, "cupsServer", api.server) &&
+           sys::resolveSymbol(handle, "cupsStartDestDocument", api.startDestDocument) &&
+           sys::resolveSymbol(handle, "cupsWriteRequestData", api.writeRequestData) &&
+           sys::resolveSymbol(handle, "httpAssembleURIf", api.httpAssembleURIf) &&
+           sys::resolveSymbol(handle, "httpClose", api.httpClose) &&
+           sys::resolveSymbol(handle, "httpConnect2", api.httpConnect2) &&
+           sys::resolveSymbol(handle, "httpError", api.httpError) &&
+           sys::resolveSymbol(handle, "httpFlushWrite", api.httpFlushWrite) &&
+           sys::resolveSymbol(handle, "httpGetFd", api.httpGetFd) &&
+           sys::resolveSymbol(handle, "httpSetTimeout", api.httpSetTimeout) &&
+           sys::resolveSymbol(handle, "ippAddString", api.ippAddString) &&
+           sys::resolveSymbol(handle, "ippAddStrings", api.ippAddStrings) &&
+           sys::resolveSymbol(handle, "ippDelete", api.ippDelete) &&
+           sys::resolveSymbol(handle, "ippFindAttribute", api.ippFindAttribute) &&
+           sys::resolveSymbol(handle, "ippGetBoolean", api.ippGetBoolean) &&
+           sys::resolveSymbol(handle, "ippGetCount", api.ippGetCount) &&
+           sys::resolveSymbol(handle, "ippGetInteger", api.ippGetInteger) &&
+           sys::resolveSymbol(handle, "ippGetString", api.ippGetString) &&
+           sys::resolveSymbol(handle, "ippNewRequest", api.ippNewRequest) &&
+           sys::resolveSymbol(handle, "ippPort", api.ippPort);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "crew/bomber_line.h"
 #include "crew/record.h"
 #include "reports/report.h"
 #include "text/utf8.h"
@@ -235,7 +236,7 @@ std::string changesText(const SaveChanges& changes, std::string_view fromFile,
         return out;
     }
     if (changes.bomberChanged()) {
-        text.line("  ", std::string(BomberCaption) + changes.bomberBefore + " " +
+        text.line("  ", std::string(crew::BomberLabel) + changes.bomberBefore + " " +
                             std::string(kArrow) + " " + changes.bomberAfter);
     }
     for (const PositionChange& change : changes.crew) {

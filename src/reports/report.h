@@ -27,9 +27,6 @@ struct Messages {
     std::function<void()> done = {};
 };
 
-// What the main window's caption puts before the bomber's name.
-inline constexpr std::string_view BomberCaption = "BOMBER: ";
-
 // Everything a report is made from, gathered by the program at the moment of printing.
 struct ReportInput {
     const crew::CrewTable& crewTable;
