@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cassert>
 #include <charconv>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <iterator>
@@ -34,8 +36,9 @@ std::string validUtf8(std::string_view text) {
 }
 
 // JSON text is written as it goes rather than built as a tree first: a save's document is a
-// few kilobytes, and a tree costs more than the rest of its report (docs/benchmarks.md). It is
-// appended to the output as it is made, each key with the punctuation around it in one piece.
+// few kilobytes, and a tree costs more than the rest of its report (docs/benchmarks.md). Room
+// for a whole value in its longest form is made in the output at once and the value written
+// into it piece by piece, each a plain copy; the room left over is given back at the end.
 
 // The bytes a JSON string escapes: quote, backslash and the control characters. One look-up a
 // byte, rather than three comparisons.
@@ -48,104 +51,193 @@ constexpr std::array<bool, 256> kEscaped = [] {
     return escaped;
 }();
 
-// A string value of valid UTF-8 (RFC 8259): quote, backslash and control characters escaped.
-void appendJsonString(std::string& out, std::string_view text) {
-    static constexpr char kHex[] = "0123456789abcdef";
-    const std::size_t first = static_cast<std::size_t>(
-        std::find_if(text.begin(), text.end(),
-                     [](char c) { return kEscaped[static_cast<unsigned char>(c)]; }) -
-        text.begin());
-    if (first == text.size()) {
-        // Nearly every string of a report: the text and its quotes in one piece.
-        const std::size_t at = out.size();
-        out.resize(at + text.size() + 2);
-        char* const quoted = out.data() + at;
-        quoted[0] = '"';
-        if (!text.empty()) std::memcpy(quoted + 1, text.data(), text.size());
-        quoted[text.size() + 1] = '"';
-        return;
+// The most a number takes: "-2147483648".
+constexpr std::size_t kNumberRoom = 11;
+
+// The most a string value takes: its quotes and six bytes for each byte (`\u001f`).
+constexpr std::size_t stringRoom(std::string_view text) {
+    return 2 + 6 * text.size();
+}
+
+// Writes into room made for it beforehand.
+class JsonCursor {
+public:
+    explicit JsonCursor(char* at) : at_(at) {}
+    char* at() const { return at_; }
+
+    template <std::size_t N>
+    void literal(const char (&text)[N]) {
+        std::memcpy(at_, text, N - 1);
+        at_ += N - 1;
     }
-    out.push_back('"');
-    std::size_t plain = 0;
-    for (std::size_t i = first; i < text.size(); ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (!kEscaped[c]) continue;
-        out.append(text.substr(plain, i - plain));
-        plain = i + 1;
+    void copy(std::string_view text) {
+        if (text.empty()) return;
+        std::memcpy(at_, text.data(), text.size());
+        at_ += text.size();
+    }
+    void number(int value) { at_ = std::to_chars(at_, at_ + kNumberRoom, value).ptr; }
+
+    // A string value of valid UTF-8 (RFC 8259): quote, backslash and control characters escaped.
+    // Eight bytes at a time while none of them is escaped, which is nearly every string.
+    void string(std::string_view text) {
+        *at_++ = '"';
+        std::size_t i = 0;
+        for (std::uint64_t eight = 0; i + 8 <= text.size(); i += 8) {
+            std::memcpy(&eight, text.data() + i, 8);
+            if (anyEscaped(eight)) break;
+            std::memcpy(at_, &eight, 8);
+            at_ += 8;
+        }
+        for (; i < text.size(); ++i) {
+            const auto c = static_cast<unsigned char>(text[i]);
+            if (kEscaped[c]) {
+                escape(c);
+            } else {
+                *at_++ = static_cast<char>(c);
+            }
+        }
+        *at_++ = '"';
+    }
+
+private:
+    // Whether any of the eight bytes is below 0x20, a quote or a backslash. A byte below n
+    // borrows into its top bit when n is taken from it, and one from 0x80 up, whose top bit is
+    // set already, is masked out; a quote or a backslash is a byte of nought once the word is
+    // XORed with eight of them. A borrow reaches the next byte only from a byte that is found
+    // itself, so the answer for the eight stays right.
+    static constexpr bool anyEscaped(std::uint64_t eight) {
+        constexpr std::uint64_t ones = 0x0101010101010101U;
+        constexpr std::uint64_t tops = 0x8080808080808080U;
+        const auto below = [&](std::uint64_t word, std::uint64_t n) {
+            return (word - n * ones) & ~word & tops;
+        };
+        return (below(eight, 0x20) | below(eight ^ ('"' * ones), 1) |
+                below(eight ^ ('\\' * ones), 1)) != 0;
+    }
+
+    void escape(unsigned char c) {
+        static constexpr char kHex[] = "0123456789abcdef";
         switch (c) {
             case '"':
-                out.append("\\\"");
+                literal("\\\"");
                 break;
             case '\\':
-                out.append("\\\\");
+                literal("\\\\");
                 break;
             case '\n':
-                out.append("\\n");
+                literal("\\n");
                 break;
             case '\r':
-                out.append("\\r");
+                literal("\\r");
                 break;
             case '\t':
-                out.append("\\t");
+                literal("\\t");
                 break;
             default: {
                 const char escape[] = {'\\', 'u', '0', '0', kHex[c >> 4], kHex[c & 15]};
-                out.append(escape, sizeof escape);
+                copy({escape, sizeof escape});
             }
         }
     }
-    out.append(text.substr(plain));
-    out.push_back('"');
+
+private:
+    char* at_;
+};
+
+// Makes `room` bytes of room at the end of `out`, lets `write` fill what it needs of it through
+// a cursor, and gives back the rest.
+template <class Write>
+void appendWithin(std::string& out, std::size_t room, const Write& write) {
+    const std::size_t start = out.size();
+    out.resize(start + room);
+    JsonCursor json(out.data() + start);
+    write(json);
+    const auto used = static_cast<std::size_t>(json.at() - (out.data() + start));
+    assert(used <= room);
+    out.resize(start + used);
 }
 
-// A number as JSON and CSV write it: its decimal digits, a minus sign before them if need be.
-void appendNumber(std::string& out, int value) {
-    char digits[16];
-    char* const end = std::to_chars(std::begin(digits), std::end(digits), value).ptr;
-    out.append(digits, static_cast<std::size_t>(end - digits));
+void appendJsonString(std::string& out, std::string_view text) {
+    appendWithin(out, stringRoom(text), [&](JsonCursor& json) { json.string(text); });
 }
 
 // `{"morale":80,...}`: one value of each score, under its key, in the report's order.
 template <class Value>
-void appendSkills(std::string& out, const Value& value) {
+void skillsJson(JsonCursor& json, const Value& value) {
     for (std::size_t i = 0; i < reports::ReportedSkills.size(); ++i) {
-        out.append(i == 0 ? "{\"" : ",\"");
-        out.append(reports::ReportedSkills[i].key);
-        out.append("\":");
+        if (i == 0) {
+            json.literal("{\"");
+        } else {
+            json.literal(",\"");
+        }
+        json.copy(reports::ReportedSkills[i].key);
+        json.literal("\":");
         value(i);
     }
-    out.push_back('}');
+    json.literal("}");
+}
+
+// The room of one object of the seven skills, without its values: each key with its quotes,
+// colon and the brace or comma before it, and the closing brace.
+constexpr std::size_t kSkillKeysRoom = [] {
+    std::size_t room = 1;
+    for (const reports::ReportedSkill& skill : reports::ReportedSkills)
+        room += skill.key.size() + 4;
+    return room;
+}();
+
+// The room of a member's object without its values: its keys and punctuation (138 bytes) and
+// the keys of its two skill objects, with some to spare.
+constexpr std::size_t kMemberKeysRoom = 160 + 2 * kSkillKeysRoom;
+
+std::size_t memberRoom(const reports::MemberData& m) {
+    std::size_t room = kMemberKeysRoom + (4 + m.scores.size()) * kNumberRoom;
+    room += stringRoom(m.title) + stringRoom(m.status) + stringRoom(m.rank) + stringRoom(m.name);
+    for (const std::string& rating : m.ratings)
+        room += stringRoom(rating);
+    for (const std::string& medal : m.medals)
+        room += stringRoom(medal) + 1;
+    return room;
 }
 
 void memberJson(std::string& out, const reports::MemberData& m) {
-    out.append("{\"position\":");
-    appendNumber(out, m.position);
-    out.append(",\"title\":");
-    appendJsonString(out, m.title);
-    out.append(",\"status\":");
-    appendJsonString(out, m.status);
-    out.append(",\"rank\":");
-    appendJsonString(out, m.rank);
-    out.append(",\"name\":");
-    appendJsonString(out, m.name);
-    out.append(",\"missions\":");
-    appendNumber(out, m.missions);
-    out.append(",\"missions_left\":");
-    appendNumber(out, m.missionsLeft);
-    out.append(",\"scores\":");
-    appendSkills(out, [&](std::size_t i) { appendNumber(out, m.scores[i]); });
-    out.append(",\"ratings\":");
-    appendSkills(out, [&](std::size_t i) { appendJsonString(out, m.ratings[i]); });
-    out.append(",\"medals\":[");
-    for (std::size_t i = 0; i < m.medals.size(); ++i) {
-        if (i > 0) out.push_back(',');
-        appendJsonString(out, m.medals[i]);
-    }
-    out.append("],\"rank_index\":");
-    appendNumber(out, m.rankIndex);
-    out.append(",\"medal_bits\":");
-    appendNumber(out, m.medalBits);
-    out.push_back('}');
+    appendWithin(out, memberRoom(m), [&](JsonCursor& json) {
+        json.literal("{\"position\":");
+        json.number(m.position);
+        json.literal(",\"title\":");
+        json.string(m.title);
+        json.literal(",\"status\":");
+        json.string(m.status);
+        json.literal(",\"rank\":");
+        json.string(m.rank);
+        json.literal(",\"name\":");
+        json.string(m.name);
+        json.literal(",\"missions\":");
+        json.number(m.missions);
+        json.literal(",\"missions_left\":");
+        json.number(m.missionsLeft);
+        json.literal(",\"scores\":");
+        skillsJson(json, [&](std::size_t i) { json.number(m.scores[i]); });
+        json.literal(",\"ratings\":");
+        skillsJson(json, [&](std::size_t i) { json.string(m.ratings[i]); });
+        json.literal(",\"medals\":[");
+        for (std::size_t i = 0; i < m.medals.size(); ++i) {
+            if (i > 0) json.literal(",");
+            json.string(m.medals[i]);
+        }
+        json.literal("],\"rank_index\":");
+        json.number(m.rankIndex);
+        json.literal(",\"medal_bits\":");
+        json.number(m.medalBits);
+        json.literal("}");
+    });
+}
+
+// A number as CSV writes it: its decimal digits, a minus sign before them if need be.
+void appendNumber(std::string& out, int value) {
+    char digits[kNumberRoom];
+    char* const end = std::to_chars(std::begin(digits), std::end(digits), value).ptr;
+    out.append(digits, static_cast<std::size_t>(end - digits));
 }
 
 // `,"crew":[...]`; nothing for a section not asked for.

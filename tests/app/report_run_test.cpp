@@ -318,4 +318,36 @@ TEST_F(ReportRun, FileNamesFromOutsideAreValidTextInJsonAndCsv) {
     std::filesystem::current_path(before);
 }
 
+// Strings are looked at eight bytes at a time: a byte to escape is found wherever it stands, in
+// the first eight, past them or in the last few, and so is one of several in a row.
+TEST_F(ReportRun, JsonEscapesEachByteWhereverItStandsInTheName) {
+    const std::vector<std::pair<std::string, std::string>> escapes = {
+        {"\"", "\\\""}, {"\\", "\\\\"},   {"\x01", "\\u0001"}, {"\x1f", "\\u001f"},
+        {"\n", "\\n"},  {"\x7f", "\x7f"}, {" ", " "},
+    };
+    const std::string plain = "ABCDEFGHIJKLMNOPQR";
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(dir_.path());
+    for (const auto& [byte, escaped] : escapes) {
+        for (std::size_t at = 0; at <= plain.size(); ++at) {
+            for (const std::size_t count : {1U, 3U}) {
+                std::string name = plain, expected = plain;
+                for (std::size_t i = 0; i < count; ++i) {
+                    name.insert(at, byte);
+                    expected.insert(at, escaped);
+                }
+                SCOPED_TRACE(testing::Message() << "byte " << static_cast<int>(byte[0]) << " at "
+                                                << at << ", " << count << " of them");
+                dir_.write(name, sample("TEASPOON.BSG"));
+                const Ran json = report("json", {name}, app::ReportKind::Active);
+                ASSERT_EQ(json.status, 0) << json.err;
+                EXPECT_TRUE(json.out.starts_with("{\"file\":\"" + expected + "\",\"bomber\""))
+                    << json.out.substr(0, 100);
+                std::filesystem::remove(name);
+            }
+        }
+    }
+    std::filesystem::current_path(before);
+}
+
 }  // namespace
