@@ -1,6 +1,8 @@
 #include "crew/crew_table.h"
 
 #include <cstddef>
+#include <string>
+#include <utility>
 
 namespace crew {
 
@@ -18,9 +20,13 @@ void CrewTable::assign(const std::array<std::string_view, Entries>& entries) {
 ShownEntry ShownMember(const CrewTable& table, int position, int viewMode) {
     if (position < 1 || position > 10) return {};
     if (viewMode == HospitalView) {
-        const std::string longStatus =
-            "Wounded - " + NumberText(MissionsLeft(table(position))) + " more missions.";
-        return {position, "Wounded", longStatus};
+        // Made in one piece: a report asks for it for every man in hospital.
+        std::string longStatus;
+        longStatus.reserve(32);
+        longStatus.append("Wounded - ");
+        appendNumberText(longStatus, MissionsLeft(table(position)));
+        longStatus.append(" more missions.");
+        return {position, "Wounded", std::move(longStatus)};
     }
     if (InHospital(table(position))) return {position + 10, "Replacement", "Replacement"};
     return {position, "Active", "Active"};

@@ -129,7 +129,12 @@ void appendTextLine(std::string& out, std::string_view cp437, std::string_view l
     const std::size_t plain = printableAsciiPrefix(cp437);
     out.append(cp437.substr(0, plain));
     if (plain < cp437.size()) appendLookedUp(out, cp437.substr(plain));
-    out.append(lineEnd);
+    // Most lines end in one byte, which is stored with no call.
+    if (lineEnd.size() == 1) {
+        out.push_back(lineEnd.front());
+    } else {
+        out.append(lineEnd);
+    }
 }
 
 std::string DriverText::line(std::string_view cp437) {

@@ -77,9 +77,10 @@ private:
     std::unique_ptr<printer::PrintJob> job_;
 };
 
-// The member report without its trap, for callers that already hold the job.
-void writeMemberReport(const ReportInput& input, printer::PrintJob& job, int position,
-                       int viewMode) {
+// The member report without its trap, for callers that already hold the job. Each line is made
+// in `text`, which a command's reports share, so that its room is allocated once.
+void writeMemberReport(const ReportInput& input, printer::PrintJob& job, int position, int viewMode,
+                       std::string& text) {
     const crew::CrewTable& table = input.crewTable;
     const std::optional<crew::ShownEntry> reported = reportedMember(table, position, viewMode);
     if (!reported) return;
@@ -88,11 +89,10 @@ void writeMemberReport(const ReportInput& input, printer::PrintJob& job, int pos
     const crew::FixedTables& tables = input.tables;
 
     job.checkReady();
-    // One buffer for every line of the report, each made in it in place: the tab to column 10
-    // and the label, then the value.
+    // Every line of the report is made in the one buffer in place: the tab to column 10 and the
+    // label, then the value.
     constexpr std::string_view indent = "         ";
-    std::string text;
-    text.reserve(96);
+    text.clear();
     const auto labelled = [&](std::string_view label) -> std::string& {
         // Every line made in it begins with the indent's blanks at least: they stay.
         if (text.size() < indent.size()) {
@@ -135,8 +135,9 @@ struct CommandGivenUp {};
 
 // A member report as a command prints it: its own trap ends the report and lets the command go
 // on with its next position, unless the printer stalled, which ends the command.
-void memberReport(const ReportInput& input, printer::PrintJob& job, int position, int viewMode) {
-    trapped(input, [&] { writeMemberReport(input, job, position, viewMode); });
+void memberReport(const ReportInput& input, printer::PrintJob& job, int position, int viewMode,
+                  std::string& text) {
+    trapped(input, [&] { writeMemberReport(input, job, position, viewMode, text); });
     if (job.stalled()) throw CommandGivenUp{};
 }
 
@@ -169,7 +170,8 @@ std::optional<crew::ShownEntry> reportedMember(const crew::CrewTable& table, int
 void PrintMember(const ReportInput& input, int position, int viewMode) {
     trapped(input, [&] {
         const OpenJob job(input, "crew report, " + crew::positionName(position, input.tables));
-        trapped(input, [&] { writeMemberReport(input, *job, position, viewMode); });
+        std::string text;
+        trapped(input, [&] { writeMemberReport(input, *job, position, viewMode, text); });
         job->close();
     });
     finished(input);
@@ -177,31 +179,34 @@ void PrintMember(const ReportInput& input, int position, int viewMode) {
 
 void printActive(const ReportInput& input) {
     printCommand(input, "Print Active Crew Members?", "active crew", [&](printer::PrintJob& job) {
+        std::string text;
         job.writeLine("");
         for (int position = 1; position <= 10; ++position)
-            memberReport(input, job, position, crew::CrewView);
+            memberReport(input, job, position, crew::CrewView, text);
     });
 }
 
 void printHospital(const ReportInput& input) {
     printCommand(input, "Print Entire Hospital?", "hospital roster", [&](printer::PrintJob& job) {
+        std::string text;
         job.writeLine("");
         for (int position = 1; position <= 10; ++position)
-            memberReport(input, job, position, crew::HospitalView);
+            memberReport(input, job, position, crew::HospitalView, text);
     });
 }
 
 void printAll(const ReportInput& input) {
     printCommand(input, "Print All Crew Members?", "all crew", [&](printer::PrintJob& job) {
+        std::string text;
         job.writeLine("");
         job.writeLine(tabTo(8) + "ACTIVE CREW:");
         for (int position = 1; position <= 10; ++position)
-            memberReport(input, job, position, crew::CrewView);
+            memberReport(input, job, position, crew::CrewView, text);
         job.writeLine("");
         job.writeLine("");
         job.writeLine(tabTo(8) + "HOSPITAL ROSTER:");
         for (int position = 1; position <= 10; ++position)
-            memberReport(input, job, position, crew::HospitalView);
+            memberReport(input, job, position, crew::HospitalView, text);
         job.writeLine("");
     });
 }
