@@ -140,7 +140,6 @@ private:
         }
     }
 
-private:
     char* at_;
 };
 
